@@ -176,7 +176,13 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   if (accepted < 2 || !(ss > 0)) return result;
   result.mSignificance = std::fabs(bestScore - mean) / std::sqrt(ss / (accepted - 1));
   result.mShift = Refine(best, S);
-  result.mAccepted = result.mSignificance > minSignificance;
+  // A best shift beside one that the contrast or the pair count turned down
+  // is no peak of its own: the scores may rise further among the shifts not
+  // rated, and the true shift may lie there.
+  const bool besideUnrated = (best > -S && mScores[size_t(best - 1 + S)] == kRejectedScore) ||
+                             (best < S && mScores[size_t(best + 1 + S)] == kRejectedScore);
+  result.mAccepted = result.mSignificance > minSignificance && !besideUnrated;
+  if (besideUnrated && result.mSignificance > minSignificance) result.mRejection = TProfileRejection::kContrast;
   if (result.mAccepted) result.mRejection = TProfileRejection::kNone;
   return result;
 }

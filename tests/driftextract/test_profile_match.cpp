@@ -191,3 +191,31 @@ TEST(ProfileMatch, AFallOffWithoutFeaturesGivesNoDrift) {
   EXPECT_FALSE(r.mAccepted) << "shift " << r.mShift << ", q " << r.mSignificance;
   EXPECT_EQ(r.mRejection, TProfileRejection::kContrast);
 }
+
+// The true shift lies among shifts that too few pairs leave unrated: the best
+// of the rated ones sits at their edge, on the flank of the true peak, and
+// would read a drift pulled towards 0 with a high significance.
+TEST(ProfileMatch, ABestShiftBesideUnratedShiftsGivesNoDrift) {
+  // An oval 3 degrees wide on faint texture, 20 samples further on in the second profile.
+  const auto oval = [](double shift) {
+    std::vector<int32_t> p(kN + 1, -1);
+    for (int i = 900; i < 1400; ++i) {
+      const double d = (i - 1200 - shift) / 15.0;
+      p[size_t(i)] = int32_t(std::lround(30000 + 8000 * std::exp(-d * d) + 0.1 * Texture(i - shift)));
+    }
+    return p;
+  };
+  auto p1 = oval(0);
+  const auto p2 = oval(20);
+  for (int i = 900; i < 1000; ++i) p1[size_t(i)] = -1;
+  TProfileMatcher m;
+  // The first profile's 400 samples pair up with 400 - j of the second's at
+  // shifts j above 0: 385 pairs rate the shifts up to 15 only.
+  const TProfileMatchResult edge = m.MatchProfiles(p1.data(), p2.data(), 100, kN, 3.0, 0, 385);
+  EXPECT_FALSE(edge.mAccepted) << "shift " << edge.mShift << ", q " << edge.mSignificance;
+  EXPECT_EQ(m.Scores()[size_t(16 + 100)], TProfileMatcher::kRejectedScore);
+  // With the true shift among the rated ones it is found.
+  const TProfileMatchResult inside = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 3.0, 0, 300);
+  ASSERT_TRUE(inside.mAccepted) << inside.mSignificance;
+  EXPECT_NEAR(inside.mShift, 20, 0.3);
+}

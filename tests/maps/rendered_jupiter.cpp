@@ -105,13 +105,16 @@ double CloudsAndSpotsAt(double lon, double lat, double days, double spotLongitud
 }
 
 std::optional<double> CloudsAndSpotsTruth(double lat) {
+  // Plain only more than a degree from any clouds: the blur of the images
+  // (0.7 degree at the disc's centre) carries them that far.
   for (int s = 0; s < 2; ++s) {
     const double db = std::fabs(lat - kSpotLatitude[s]);
     // The spot's brightness falls to 2 % of its peak 4 degrees from its middle.
     if (db <= 4) return kSpotDrift[s];
-    if (db < 6) return std::nullopt;
+    if (db <= 5) return std::nullopt;
+    if (db < 6) return TruthDrift(lat);
   }
-  if (!IsStructured(lat)) return std::nullopt;
+  if (std::fabs(lat) > 82 || (lat >= kPlainFrom + 1 && lat <= kPlainTo - 1)) return std::nullopt;
   return TruthDrift(lat);
 }
 
