@@ -167,7 +167,10 @@ bool TClassDriftExtractionRun::Run() {
   if (!(mAddToExistingOutputFile && mOutputFileExists)) EmitHeading();
   if (!RunLatitudes()) return false;
   if (!mCancelled) AddLine(Dashes(mLastComposedLine));
-  if (!mCancelled && mLatitudesPassed == 0) AddLine(NoLatitudePassedText());
+  if (!mCancelled) {
+    const QString why = TurnedDownText();
+    if (!why.isEmpty()) AddLine(why);
+  }
   if (!CommitOutput()) return false;
   WriteProtocolFile();
   return true;
@@ -328,7 +331,7 @@ bool TClassDriftExtractionRun::PrepareOutput() {
   return true;
 }
 
-QString TClassDriftExtractionRun::NoLatitudePassedText() const {
+QString TClassDriftExtractionRun::TurnedDownText() const {
   const TDriftExtractionSettings& d = mSettings->mData;
   const TStringID parts[4] = {_DlgDriftExtractionNoneCoverage, _DlgDriftExtractionNoneContrast,
                               _DlgDriftExtractionNoneSignificance, _DlgDriftExtractionNoneDriftLimits};
@@ -338,8 +341,11 @@ QString TClassDriftExtractionRun::NoLatitudePassedText() const {
   for (size_t i = 0; i < 4; ++i)
     if (mLatitudesTurnedDown[i] > 0)
       reasons << FormatText(mConfig->GetIDString(parts[i]), {QString::number(mLatitudesTurnedDown[i]), limits[i]});
-  return mConfig->GetIDString(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') + reasons.join(QStringLiteral("; ")) +
-         QLatin1Char('.');
+  if (mLatitudesPassed > 0 && reasons.isEmpty()) return {};
+  const QString lead = mLatitudesPassed == 0 ? mConfig->GetIDString(_DlgDriftExtractionNoLatitude)
+                                             : FormatText(mConfig->GetIDString(_DlgDriftExtractionSomeLatitudes),
+                                                          {QString::number(mLatitudesPassed)});
+  return lead + QLatin1Char(' ') + reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 void TClassDriftExtractionRun::EmitHeading() {

@@ -252,10 +252,15 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
   if (!MapPixel(l, lat, x, y) || !mImageInfo->IsMapPointValid(x + left, y + top)) return -1;
   const bool strip =
       s.mMapProjectionType == _MP_Zylinderprojektion || s.mMapProjectionType == _MP_QuadratischePlattkarte;
-  if (!supersamplingForLatInterval || !strip) {
+  const auto bicubic = [&]() -> int32_t {
+    if (strip) {
+      if (hideMagentaPixels && StripHasMagenta(x + left, y + top)) return -1;
+      return ChannelOf(StripBicubic(x + left, y + top));
+    }
     if (hideMagentaPixels && mImage->InterpolPixelHasMagentaEx(x + left, y + top, _Bikubisch)) return -1;
     return ChannelOf(mImage->GetInterpolPixelEx(x + left, y + top, _Bikubisch));
-  }
+  };
+  if (!supersamplingForLatInterval || !strip) return bicubic();
   const double half = std::fabs(latIntervalDeg) / 2;
   double xl = 0, yLow = 0, xh = 0, yHigh = 0;
   const bool low = MapPixel(l, lat - half, xl, yLow), high = MapPixel(l, lat + half, xh, yHigh);
@@ -263,9 +268,45 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
                     : high      ? std::fabs(yHigh - y)
                     : low       ? std::fabs(y - yLow)
                                 : 0;
+  // Without a window the mean is the bicubic value; with one it reads only
+  // the two columns around x, which lie inside the map.
+  if (dY == 0) return bicubic();
   int64_t p = 0;
   if (!mImage->GetYSampledPixelEx(x + left, y + top, dY, hideMagentaPixels, p, _Bikubisch)) return -1;
   return ChannelOf(p);
+}
+
+// A strip map spans a full turn and its last column shows the meridian of its
+// first: a tap beyond one edge reads the map's columns from the other edge on,
+// not the page around the map (its scales, texts and background).
+int32_t TClassMeasurementImage::StripColumn(int32_t px) const {
+  const TGraRect& r = mImageInfo->mData.mGraRect;
+  const int32_t period = r.mRight - r.mLeft;
+  if (period <= 0 || (px >= r.mLeft && px <= r.mRight)) return px;
+  return r.mLeft + pixmath::WrapIndex(int64_t(px) - r.mLeft, period);
+}
+
+int64_t TClassMeasurementImage::StripBicubic(double x, double y) const {
+  const TGraRect& r = mImageInfo->mData.mGraRect;
+  const int32_t ix = pixmath::FloorI(x);
+  if (ix - 1 >= r.mLeft && ix + 2 <= r.mRight) return mImage->GetInterpolPixelEx(x, y, _Bikubisch);
+  double sr = 0, sg = 0, sb = 0;
+  pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
+    const int64_t p = mImage->GetPixelEx(StripColumn(px), py);
+    sr += w * double(ImageT::RedValue(p));
+    sg += w * double(ImageT::GreenValue(p));
+    sb += w * double(ImageT::BlueValue(p));
+  });
+  return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535),
+                          pixmath::ClampRound(sb, 65535));
+}
+
+bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
+  bool magenta = false;
+  pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double) {
+    magenta = magenta || ImageT::isMagenta(mImage->GetPixelEx(StripColumn(px), py));
+  });
+  return magenta;
 }
 
 double TClassMeasurementImage::GetLongErrForPixelDif(double bCentric, double pixelDif) const {

@@ -68,6 +68,11 @@ class TClassMeasurementImage {
   // Pixel (map area coordinates) of a position on the map; false when it cannot be placed.
   bool MapPixel(double l, double lat, double& x, double& y) const;
   int32_t ChannelOf(int64_t pixel) const;
+  // Bicubic sampling of a strip map (picture coordinates), its taps wrapping
+  // across the map's left and right edges.
+  int32_t StripColumn(int32_t px) const;
+  int64_t StripBicubic(double x, double y) const;
+  bool StripHasMagenta(double x, double y) const;
   bool MoonOrShadowWith(const TClassEphem& E, double lon, int longSyst, double latCentric) const;
 
   TClassConfig& mConfig;

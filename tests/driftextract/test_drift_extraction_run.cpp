@@ -157,6 +157,23 @@ TEST_F(DriftRun, DriftsBeyondTheBodysLimitsGiveNoRecord) {
                            QLatin1Char('.'));
 }
 
+// Latitudes without a drift are counted by the limit that turned them down,
+// also when others gave a drift.
+TEST_F(DriftRun, ThePartialResultSaysWhyTheOtherLatitudesGaveNone) {
+  const auto cloudsSouthOf15 = [](double lon, double lat) { return lat < 15 ? drifttest::Clouds(lon, lat) : 30000.0; };
+  ASSERT_TRUE(
+      drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 720, cloudsSouthOf15));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + 2, 2, 720,
+                                             [&](double lon, double lat) { return cloudsSouthOf15(lon - 2.0, lat); }));
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  EXPECT_EQ(Records().size(), 5u);
+  // Heading, its rule, five drift lines, the closing rule and why the other two gave none.
+  ASSERT_EQ(mLines.size(), 2 + 5 + 1 + 1);
+  EXPECT_EQ(
+      mLines.last(),
+      QStringLiteral("Latitudes that passed the limits: 5; the others did not: 2 below the least contrast (25)."));
+}
+
 TEST_F(DriftRun, MapsInDifferentSystemsEndTheRunBeforeTheOutputIsTouched) {
   WriteMaps(2.0, 2, 2, 3);
   ASSERT_TRUE(mDir.write(QStringLiteral("out.ddf"), "earlier"));

@@ -52,6 +52,28 @@ QString ComputedMap(maptest::TMapFixture& f, int width, std::unique_ptr<TClassMa
   return SaveMap(map, *engine->mTransformation, f.DataPath() + QStringLiteral("map.png"));
 }
 
+// Stripes along the meridians, six degrees apart: a tap one map column off
+// reads a clearly other value.
+double Stripes(double lon, double phaseDeg) { return 30000 + 20000 * std::sin((lon + phaseDeg) * M_PI / 3); }
+
+// A disc whose three colours show the stripes at other phases, so that a
+// channel read from another shows.
+QImage ColouredStripes(const TClassConfigImageMeasurement& ims, const maptest::TSurface&, int size, double sky) {
+  const auto channel = [&](double phase) {
+    return maptest::PaintDisc(
+        _Jupiter, ims, [phase](double lon, double) { return Stripes(lon, phase); }, size, sky);
+  };
+  QImage picture = channel(0);
+  const QImage green = channel(1.5), blue = channel(3);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+    const auto* g = reinterpret_cast<const QRgba64*>(green.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgba64*>(blue.constScanLine(y));
+    for (int x = 0; x < size; ++x) row[x] = QRgba64::fromRgba64(row[x].red(), g[x].red(), b[x].red(), 65535);
+  }
+  return picture;
+}
+
 }  // namespace
 
 TEST(MeasurementImage, MeasuredImageGivesValuesOnlyNearTheCentralMeridian) {
@@ -160,4 +182,57 @@ TEST(MeasurementImage, RedSpotAreaWrapsThroughZero) {
   EXPECT_TRUE(image.BlendOut(350, 2, lat));
   EXPECT_FALSE(image.BlendOut(20, 2, lat));
   EXPECT_FALSE(image.BlendOut(3, 2, lat + 10));
+}
+
+// A strip map spans a full turn: across the meridian of its left and right
+// edges its values go on as they do inside the map, without the page around
+// it, in every channel and every way of sampling.
+TEST(MeasurementImage, StripMapsContinueAcrossTheMeridianOfTheirEdges) {
+  maptest::TMapFixture f;
+  const double edge = std::round(f.CM2(kJD));
+  // The page of a user's map: scales and texts around the map.
+  f.Map().ResetData();
+  f.Map().mData.mMapLongitudeSystem = 2;
+  f.Map().mData.mMapWidth = 721;  // half a degree a column
+  f.AddImage(QStringLiteral("stripes"), kJD, {}, 300, 120, 1000, ColouredStripes);
+  struct TStrip {
+    TMapProjection projection;
+    TMapOrientation orientation;
+  };
+  struct TSampling {
+    double latInterval;
+    bool averaged, hideMagenta;
+  };
+  const TSampling samplings[] = {{0, false, false}, {0, false, true}, {4, true, false}, {4, true, true}};
+  for (const TStrip strip :
+       {TStrip{_MP_Zylinderprojektion, _MO_SuedOben}, TStrip{_MP_QuadratischePlattkarte, _MO_NordOben}}) {
+    f.Map().mData.mMapProjectionType = strip.projection;
+    f.Map().mData.mMapOrientation = strip.orientation;
+    // The same image with the central meridian at the map's edge and in its middle.
+    const auto map = [&](double left, const QString& name) {
+      f.Map().mData.mMapLongitudeLeft = left;
+      TClassMapComputation engine(f.Config(), nullptr);
+      ImageT picture;
+      QString error;
+      if (!engine.getImage(picture, false, false, error)) return QString();
+      return SaveMap(picture, *engine.mTransformation, f.DataPath() + name);
+    };
+    const QString atEdge = map(edge, QStringLiteral("edge.png"));
+    const QString inside = map(Mod360(edge + 180), QStringLiteral("inside.png"));
+    ASSERT_FALSE(atEdge.isEmpty() || inside.isEmpty());
+    for (const TBildKanal channel : {_Rotkanal, _Gruenkanal, _Blaukanal, _Graubild}) {
+      TClassMeasurementImage edgeMap(f.Config(), atEdge, channel, 60.0), insideMap(f.Config(), inside, channel, 60.0);
+      ASSERT_TRUE(edgeMap.IsValid() && insideMap.IsValid());
+      for (const TSampling& s : samplings) {
+        for (const double d : {-1.5, -1.0, -0.75, -0.6, -0.3, -0.1, 0.0, 0.1, 0.3, 0.6, 0.75, 1.0, 1.5}) {
+          const double l = Mod360(edge + d);
+          const int32_t expected = insideMap.GetIntensityValue(l, 5, 2, s.latInterval, s.averaged, s.hideMagenta);
+          ASSERT_GT(expected, 0);
+          EXPECT_NEAR(edgeMap.GetIntensityValue(l, 5, 2, s.latInterval, s.averaged, s.hideMagenta), expected, 1)
+              << "projection " << int(strip.projection) << ", channel " << int(channel) << ", " << d
+              << " degrees from the edge, averaged " << s.averaged << ", magenta hidden " << s.hideMagenta;
+        }
+      }
+    }
+  }
 }
