@@ -13,11 +13,12 @@
 
 // Half width, in degrees of longitude, of the window over which the trend at
 // a sample is taken. Measured on rendered Jupiter pairs under Minnaert and
-// Lommel-Seeliger darkening: wider windows leave enough of the fall-off
-// towards the ends of a map's profile, alike in both inputs, to pull a few
-// weakly featured latitudes towards no drift; narrower ones take away ever
-// more of the features themselves.
-constexpr double kTrendHalfWidthDeg = 10.0;
+// Lommel-Seeliger darkening, maps and images, with and without the map
+// window's limb corrections: at 20 degrees what the line leaves of the
+// fall-off in limb-corrected maps, alike in both, pulls a few latitudes
+// towards no drift; narrower windows take away ever more of the features
+// themselves (10 degrees: a third to a half fewer drifts).
+constexpr double kTrendHalfWidthDeg = 15.0;
 
 // value[i] := profile[i] less the straight line fitted by least squares to
 // the samples present within the half width on either side, taken at sample

@@ -180,10 +180,16 @@ TEST_P(MapDriftLawTable, EveryDefaultGivesTrueDriftsAndBothSpots) {
   const double nights[2] = {kJD, jupitertruth::SecondNight()};
   const std::vector<uint64_t> seeds = {1, 2};
   RenderNights(f, LawsOf({law}), seeds, CloudsAndSpots(f), nights);
+  // About 85 % of the latitudes with a drift measured for each law, maps and
+  // images (least of the two seeds: 91, 47; 66, 38; 43, 31; 33, 24; 29, 24;
+  // 25, 23; 64, 35).
+  const int least[][2] = {{77, 40}, {56, 32}, {37, 26}, {28, 20}, {25, 20}, {21, 19}, {54, 30}};
   for (const uint64_t seed : seeds) {
     const TPairTallies t = RoadOf(f, 0, seed, jupitertruth::CloudsAndSpotsTruth);
     ExpectTrue(t.maps, Line(kLaws[law].name, seed, "maps", t.maps), true);
     ExpectTrue(t.images, Line(kLaws[law].name, seed, "images", t.images), true);
+    EXPECT_GE(t.maps.records, least[law][0]) << kLaws[law].name << ", seed " << seed;
+    EXPECT_GE(t.images.records, least[law][1]) << kLaws[law].name << ", seed " << seed;
   }
 }
 
@@ -234,6 +240,27 @@ TEST(MapDriftLaws, ABeltEdgeWhereNothingDriftsGivesNoFalseDrift) {
       ExpectTrue(t.maps, Line(qPrintable(title), 1, "maps", t.maps), false);
       ExpectTrue(t.images, Line(qPrintable(title), 1, "images", t.images), false);
       EXPECT_GT(t.maps.records, 0) << title.toStdString();
+    }
+  }
+}
+
+// Maps whose images were corrected for the limb darkening in the map window,
+// by Lambert's law or by the photometric planarisation (which acts only on
+// images with Limb corr. Yes): every drift within its stated error.
+TEST(MapDriftLaws, LimbCorrectedAndPlanarisedMapsGiveTrueDrifts) {
+  TMapFixture f;
+  const double nights[2] = {kJD, jupitertruth::SecondNight()};
+  RenderNights(f, LawsOf({2, 4}), {1}, CloudsAndSpots(f), nights);
+  for (const bool planarised : {false, true}) {
+    const auto correct = [planarised](TDialogMapComputation& w) {
+      ASSERT_TRUE(w.GridModel()->SetAllRows(TMapImageGridModel::kLimbCorrection, 0));  // Yes
+      w.CheckPhotometricPlanarisation->setChecked(planarised);
+    };
+    for (size_t law = 0; law < 2; ++law) {
+      const TPairTallies t = RoadOf(f, law, 1, jupitertruth::CloudsAndSpotsTruth, correct);
+      const QString title =
+          QStringLiteral("%1, %2").arg(kLaws[law == 0 ? 2 : 4].name, planarised ? "planarised" : "Lambert");
+      ExpectTrue(t.maps, Line(qPrintable(title), 1, "maps", t.maps), true);
     }
   }
 }
