@@ -37,7 +37,8 @@ std::vector<TRecord> ReadRecords(const QString& output, bool& readable) {
       readable = false;
       continue;
     }
-    out.push_back({r->GetPlanetographicLatitudeInDeg(), r->mData.Value(0), r->mData.Value(2), r->mData.Value(5)});
+    out.push_back({r->GetPlanetographicLatitudeInDeg(), r->mData.Value(0), r->mData.Value(2), r->mData.Value(5),
+                   r->mData.Value(1)});
   }
   file.CloseDriftDataFile();
   return out;

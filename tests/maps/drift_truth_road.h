@@ -17,8 +17,12 @@ class TDialogMapComputation;
 
 namespace jupitertruth {
 
+// A record's latitude and its first, third and sixth values: for a global
+// drift the drift, its error and the significance; values[1] is the second
+// (for least and greatest values, the greatest drift in the current system).
 struct TRecord {
   double latG, drift, err, q;
+  double second = 0;
 };
 
 // Two days after kJD at the clock time that shows the same meridians: five

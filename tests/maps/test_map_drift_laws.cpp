@@ -265,6 +265,45 @@ TEST(MapDriftLaws, LimbCorrectedAndPlanarisedMapsGiveTrueDrifts) {
   }
 }
 
+// Running longitude intervals (least and greatest drift over intervals of
+// +-40 degrees every 20) with large stable objects hidden (as by default), on
+// maps of discs darkened towards the limb: each interval compares a piece of
+// profile with two ends, and the hidden oval leaves gaps. Both extremes of
+// every latitude lie within the maps' stated error (the same at every
+// latitude of a strip map) of the truth.
+TEST(MapDriftLaws, RunningIntervalsWithObjectsHiddenGiveTrueDrifts) {
+  TMapFixture f;
+  const double nights[2] = {kJD, jupitertruth::SecondNight()};
+  RenderNights(f, LawsOf({3}), {1}, CloudsAndSpots(f), nights);
+  const QString a = jupitertruth::MapThroughWindow(f, NightFiles(f, 0, 1, 0), QStringLiteral("ia"));
+  const QString b = jupitertruth::MapThroughWindow(f, NightFiles(f, 0, 1, 1), QStringLiteral("ib"));
+  ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+  const std::vector<TRecord> global = jupitertruth::ExtractThroughWindow(f, a, b);
+  ASSERT_FALSE(global.empty());
+  const double err = global.front().err;
+  const std::vector<TRecord> ranges = jupitertruth::ExtractThroughWindow(f, a, b, [](TClassConfigDriftExtraction& s) {
+    s.mData2.mHideLargeObjects = true;
+    s.mData3.mComputeRunningLongIntervals = true;
+    s.mData3.mLongIntervalPMDeg = 40;
+    s.mData3.mLongIncrementDeg = 20;
+    s.mData3.mOutputTypeForLongIntervalResults = _otMinMaxValues;
+  });
+  int outside = 0;
+  for (const TRecord& r : ranges) {
+    const auto truth = jupitertruth::CloudsAndSpotsTruth(r.latG);
+    if (!truth) {
+      ADD_FAILURE() << "a drift of " << r.drift << " at " << r.latG << ", where nothing drifts";
+      continue;
+    }
+    outside += std::fabs(r.drift - *truth) > err || std::fabs(r.second - *truth) > err;
+    EXPECT_NEAR(r.drift, *truth, err) << "least drift at " << r.latG;
+    EXPECT_NEAR(r.second, *truth, err) << "greatest drift at " << r.latG;
+  }
+  std::printf("running intervals, objects hidden: %zu latitudes (global: %zu), %d outside\n", ranges.size(),
+              global.size(), outside);
+  EXPECT_GE(ranges.size(), 10u);
+}
+
 // The table behind the help page's numbers: records, those outside their
 // stated error, those where nothing drifts and the latitudes of the spots,
 // by law and seed. $TALISKOR_SURFACE=clouds: the first set of
