@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "driftextract/profile_trend.h"
 #include "numerics/least_squares.h"
 
 namespace {
-
-bool Present(int32_t v) { return v >= 0 && v <= 65535; }
 
 // Eight floats: one AVX register in the AVX2 copy of the sum, two SSE registers otherwise.
 using V8Float = float __attribute__((vector_size(32)));
@@ -89,18 +88,23 @@ double RefineShift(int best, double yMinus, double y0, double yPlus) {
   return best + v;
 }
 
-void TProfileMatcher::Normalise(const int32_t* p1, const int32_t* p2, int N) {
+namespace {
+
+// The first profile as floats and the second brought to the first one's mean
+// and mean deviation (over the samples present), both N + 1 entries.
+void Normalised(const std::vector<double>& v1, const std::vector<float>& w1, const std::vector<double>& v2,
+                const std::vector<float>& w2, int N, std::vector<float>& a, std::vector<float>& u) {
   double s1 = 0, s2 = 0;
   int n1 = 0, n2 = 0;
   for (int i = 0; i <= N; ++i) {
-    if (Present(p1[i])) s1 += p1[i], ++n1;
-    if (Present(p2[i])) s2 += p2[i], ++n2;
+    if (w1[size_t(i)] != 0) s1 += v1[size_t(i)], ++n1;
+    if (w2[size_t(i)] != 0) s2 += v2[size_t(i)], ++n2;
   }
   double m1 = n1 ? s1 / n1 : 0, m2 = n2 ? s2 / n2 : 0;
   double d1 = 0, d2 = 0;
   for (int i = 0; i <= N; ++i) {
-    if (Present(p1[i])) d1 += std::fabs(p1[i] - m1);
-    if (Present(p2[i])) d2 += std::fabs(p2[i] - m2);
+    if (w1[size_t(i)] != 0) d1 += std::fabs(v1[size_t(i)] - m1);
+    if (w2[size_t(i)] != 0) d2 += std::fabs(v2[size_t(i)] - m2);
   }
   // The mean deviations, so that profiles with unequal numbers of samples
   // are brought to the same spread.
@@ -110,16 +114,22 @@ void TProfileMatcher::Normalise(const int32_t* p1, const int32_t* p2, int N) {
   } else {
     m1 = m2 = 0;
   }
-  mA.assign(size_t(N + 1), 0.0f);
-  mWA.assign(size_t(N + 1), 0.0f);
-  for (int i = 0; i <= N; ++i)
-    if (Present(p1[i])) mA[size_t(i)] = float(p1[i]), mWA[size_t(i)] = 1.0f;
-  // Stored with S entries on each side; filled by MatchProfiles.
-  std::vector<float> model(size_t(N + 1), 0.0f), present(size_t(N + 1), 0.0f);
-  for (int r = 0; r <= N; ++r)
-    if (Present(p2[r])) model[size_t(r)] = float(m1 + (p2[r] - m2) * scale), present[size_t(r)] = 1.0f;
-  mU.swap(model);
-  mWU.swap(present);
+  a.assign(size_t(N + 1), 0.0f);
+  u.assign(size_t(N + 1), 0.0f);
+  for (int i = 0; i <= N; ++i) {
+    if (w1[size_t(i)] != 0) a[size_t(i)] = float(v1[size_t(i)]);
+    if (w2[size_t(i)] != 0) u[size_t(i)] = float(m1 + (v2[size_t(i)] - m2) * scale);
+  }
+}
+
+}  // namespace
+
+void TProfileMatcher::Normalise(const int32_t* p1, const int32_t* p2, int N) {
+  // The shifts are rated on the features only: each profile less its own
+  // large-scale trend, such as the disc's fall-off towards the limb.
+  TakeOutTrend(p1, N, mV1, mWA);
+  TakeOutTrend(p2, N, mV2, mWU);
+  Normalised(mV1, mWA, mV2, mWU, N, mA, mU);
 }
 
 TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N,
@@ -166,7 +176,13 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   if (accepted < 2 || !(ss > 0)) return result;
   result.mSignificance = std::fabs(bestScore - mean) / std::sqrt(ss / (accepted - 1));
   result.mShift = Refine(best, S);
-  result.mAccepted = result.mSignificance > minSignificance;
+  // A best shift beside one that the contrast or the pair count turned down
+  // is no peak of its own: the scores may rise further among the shifts not
+  // rated, and the true shift may lie there.
+  const bool besideUnrated = (best > -S && mScores[size_t(best - 1 + S)] == kRejectedScore) ||
+                             (best < S && mScores[size_t(best + 1 + S)] == kRejectedScore);
+  result.mAccepted = result.mSignificance > minSignificance && !besideUnrated;
+  if (besideUnrated && result.mSignificance > minSignificance) result.mRejection = TProfileRejection::kContrast;
   if (result.mAccepted) result.mRejection = TProfileRejection::kNone;
   return result;
 }

@@ -28,12 +28,14 @@ struct TProfileMatchResult {
 // Work arrays of one thread, sized once and reused for every comparison.
 class TProfileMatcher {
  public:
-  // Tries every shift -S..S (S <= N / 2, N <= kMaxProfileIndex). A shift is
+  // Tries every shift -S..S (S <= N / 2, N <= kMaxProfileIndex) on the two
+  // profiles less their large-scale trends (profile_trend.h). A shift is
   // rated only when at least minPairs samples pair up and both profiles span
   // more than minContrast 8-bit grey levels over these pairs; its score is the
   // negative mean absolute difference after the second profile has been
   // brought to the first one's mean and mean deviation. Accepted when the best
-  // score stands out by more than minSignificance.
+  // score stands out by more than minSignificance and both its neighbours
+  // within -S..S were rated.
   TProfileMatchResult MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N, double minSignificance,
                                     int minContrast, int minPairs);
 
@@ -52,6 +54,8 @@ class TProfileMatcher {
   // the second profile laid out over N + 1 + 2S entries so that the partner of
   // sample i at shift j is entry i + j + S, without wrapping in the loop.
   std::vector<float> mA, mWA, mU, mWU;
+  // The two profiles less their trends.
+  std::vector<double> mV1, mV2;
   std::vector<double> mScores;
 };
 

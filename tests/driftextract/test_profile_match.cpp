@@ -67,8 +67,9 @@ TEST(ProfileMatch, SecondProfileIsScaledByTheMeanDeviationsWhateverTheSampleCoun
   ASSERT_TRUE(r.mAccepted);
   EXPECT_NEAR(r.mShift, 40, 0.01);
   // Scaled by the sums instead, the model would keep twice the contrast and
-  // miss by thousands.
-  EXPECT_NEAR(m.Scores()[size_t(40 + 100)], 0.0, 200.0);
+  // miss by thousands. What is left is the trend taken over every other sample
+  // of a texture that changes from sample to sample.
+  EXPECT_NEAR(m.Scores()[size_t(40 + 100)], 0.0, 400.0);
 }
 
 TEST(ProfileMatch, ComparisonsWithoutADecidingShiftGiveNoDrift) {
@@ -93,17 +94,18 @@ TEST(ProfileMatch, ComparisonsWithoutADecidingShiftGiveNoDrift) {
 TEST(ProfileMatch, ContrastIsJudgedForEachShiftOnItsOwnPairs) {
   // The first profile has structure only in its first 400 samples and is flat
   // elsewhere; the second holds only that structure, 200 samples further on.
-  // Shift 600 pairs the second profile with flat samples of the first only:
-  // it has no contrast of its own, whatever shift passed before it.
+  // Shift 750 pairs the second profile with flat samples of the first only,
+  // farther from its structure than the trend reaches: they have no contrast
+  // of their own, whatever shift passed before.
   std::vector<int32_t> p1(kN + 1, 30000), p2(kN + 1, -1);
   for (int i = 0; i < 400; ++i) p1[size_t(i)] = 30000 + ((i / 10) % 2) * 20000 + i * 10;
   for (int i = 0; i < 400; ++i) p2[size_t(i + 200)] = p1[size_t(i)];
   TProfileMatcher m;
-  m.MatchProfiles(p1.data(), p2.data(), 600, kN, 1.0, 1, 50);
+  m.MatchProfiles(p1.data(), p2.data(), 800, kN, 1.0, 1, 50);
   const auto& scores = m.Scores();
-  EXPECT_NE(scores[size_t(0 + 600)], TProfileMatcher::kRejectedScore);
-  EXPECT_NE(scores[size_t(200 + 600)], TProfileMatcher::kRejectedScore);
-  EXPECT_EQ(scores[size_t(600 + 600)], TProfileMatcher::kRejectedScore);
+  EXPECT_NE(scores[size_t(0 + 800)], TProfileMatcher::kRejectedScore);
+  EXPECT_NE(scores[size_t(200 + 800)], TProfileMatcher::kRejectedScore);
+  EXPECT_EQ(scores[size_t(750 + 800)], TProfileMatcher::kRejectedScore);
 }
 
 TEST(ProfileMatch, RefinementTakesTheVertexOnlyWithinOneSample) {
@@ -123,4 +125,97 @@ TEST(ProfileMatch, BestShiftAtTheEdgeOfTheSearchKeepsItsWholeValue) {
   const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 30, kN, 1.0, 25, 300);
   ASSERT_TRUE(r.mAccepted);
   EXPECT_EQ(r.mShift, 30.0);
+}
+
+namespace {
+
+// Clouds along a circle seen on a disc darker towards its limb: features of a
+// few degrees (cells of 2 degrees, 20 samples) moved by `shift` samples, on
+// the disc's fall-off mu^power around the central meridian `cm` (a sample
+// index), present only within `half` samples of it. missingFrom..missingTo
+// (indices) are left out as an excluded object would be.
+std::vector<int32_t> DarkenedProfile(double shift, int cm, double power, int half = 600, int missingFrom = -1,
+                                     int missingTo = -1) {
+  std::vector<int32_t> p(kN + 1, -1);
+  for (int i = 0; i <= kN; ++i) {
+    const int d = ((i - cm) % kN + kN + kN / 2) % kN - kN / 2;
+    if (std::abs(d) > half || (i >= missingFrom && i <= missingTo)) continue;
+    const double mu = std::cos(d * M_PI / 1800.0) * 0.97;
+    const double clouds = 1 + 0.15 * Texture((i - shift) / 20.0) / 4000.0;
+    p[size_t(i)] = int32_t(std::lround(1000 + 30000 * std::pow(mu, power) * clouds));
+  }
+  return p;
+}
+
+}  // namespace
+
+// The fall-off of a darkened disc lies at the same longitudes in two profiles
+// of the same meridians; rated on the raw intensities it rules every shift and
+// pulls the best one towards 0. Only the features may decide.
+TEST(ProfileMatch, TheDiscsFallOffDoesNotDecideTheShift) {
+  struct Case {
+    const char* what;
+    int cm1, cm2;
+    double power;
+    int missingFrom, missingTo;
+  };
+  for (const Case c : {Case{"same meridians, Minnaert k 0.75", 1800, 1800, 0.5, -1, -1},
+                       Case{"same meridians, Minnaert k 1.2", 1800, 1800, 1.4, -1, -1},
+                       Case{"central meridians 25 degrees apart", 1800, 2050, 1.4, -1, -1},
+                       Case{"central meridians 40 degrees apart", 1800, 1400, 1.0, -1, -1},
+                       Case{"a gap in both profiles", 1800, 1800, 1.4, 1650, 1800},
+                       Case{"across the meridian of 0 degrees", 100, 100, 1.0, -1, -1}}) {
+    for (const double shift : {20.0, -35.0, 12.4}) {
+      const auto p1 = DarkenedProfile(0, c.cm1, c.power, 600, c.missingFrom, c.missingTo);
+      const auto p2 = DarkenedProfile(shift, c.cm2, c.power, 600, c.missingFrom, c.missingTo);
+      TProfileMatcher m;
+      const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 600, kN, 3.0, 25, 300);
+      EXPECT_TRUE(r.mAccepted) << c.what << ", shift " << shift << ": q " << r.mSignificance;
+      EXPECT_NEAR(r.mShift, shift, 0.5) << c.what << ", q " << r.mSignificance;
+    }
+  }
+}
+
+// Without features along the circle only the fall-off and the noise remain:
+// after the trend is taken out nothing is left above the contrast limit.
+TEST(ProfileMatch, AFallOffWithoutFeaturesGivesNoDrift) {
+  std::vector<int32_t> p1(kN + 1, -1), p2(kN + 1, -1);
+  for (int i = 1200; i <= 2400; ++i) {
+    const double mu = std::cos((i - 1800) * M_PI / 1800.0) * 0.97;
+    const double noise1 = 300 * std::sin(i * 12.9898), noise2 = 300 * std::sin(i * 78.233);
+    p1[size_t(i)] = int32_t(std::lround(30000 * std::pow(mu, 1.4) + noise1));
+    p2[size_t(i)] = int32_t(std::lround(30000 * std::pow(mu, 1.4) + noise2));
+  }
+  TProfileMatcher m;
+  const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 600, kN, 3.0, 25, 300);
+  EXPECT_FALSE(r.mAccepted) << "shift " << r.mShift << ", q " << r.mSignificance;
+  EXPECT_EQ(r.mRejection, TProfileRejection::kContrast);
+}
+
+// The true shift lies among shifts that too few pairs leave unrated: the best
+// of the rated ones sits at their edge, on the flank of the true peak, and
+// would read a drift pulled towards 0 with a high significance.
+TEST(ProfileMatch, ABestShiftBesideUnratedShiftsGivesNoDrift) {
+  // An oval 3 degrees wide on faint texture, 20 samples further on in the second profile.
+  const auto oval = [](double shift) {
+    std::vector<int32_t> p(kN + 1, -1);
+    for (int i = 900; i < 1400; ++i) {
+      const double d = (i - 1200 - shift) / 15.0;
+      p[size_t(i)] = int32_t(std::lround(30000 + 8000 * std::exp(-d * d) + 0.1 * Texture(i - shift)));
+    }
+    return p;
+  };
+  auto p1 = oval(0);
+  const auto p2 = oval(20);
+  for (int i = 900; i < 1000; ++i) p1[size_t(i)] = -1;
+  TProfileMatcher m;
+  // The first profile's 400 samples pair up with 400 - j of the second's at
+  // shifts j above 0: 385 pairs rate the shifts up to 15 only.
+  const TProfileMatchResult edge = m.MatchProfiles(p1.data(), p2.data(), 100, kN, 3.0, 0, 385);
+  EXPECT_FALSE(edge.mAccepted) << "shift " << edge.mShift << ", q " << edge.mSignificance;
+  EXPECT_EQ(m.Scores()[size_t(16 + 100)], TProfileMatcher::kRejectedScore);
+  // With the true shift among the rated ones it is found.
+  const TProfileMatchResult inside = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 3.0, 0, 300);
+  ASSERT_TRUE(inside.mAccepted) << inside.mSignificance;
+  EXPECT_NEAR(inside.mShift, 20, 0.3);
 }

@@ -6,6 +6,7 @@
 #include "astro/planet_constants.h"
 #include "base/paths.h"
 #include "numerics/angles.h"
+#include "numerics/parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,41 +80,88 @@ double SpotsAt(double lon, double lat, double days, double spotLongitude) {
   return v;
 }
 
-double StillCloudsWithBeltEdge(double lon, double lat, double edgeLat) {
+double StillCloudsWithBeltEdge(double lon, double lat, double edgeLat, double contrast) {
   const double belt = 1 - 0.3 * (0.5 + 0.5 * std::tanh((lat - edgeLat) / 0.05));
-  return 30000 * belt * (1 + 0.10 * ValueNoise(lon, lat, 4, 2, 0) + 0.07 * ValueNoise(lon, lat, 11, 5, 1));
+  return 30000 * belt * (1 + contrast * (0.10 * ValueNoise(lon, lat, 4, 2, 0) + 0.07 * ValueNoise(lon, lat, 11, 5, 1)));
 }
 
-QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface, int size, double sky,
-                     const TCamera& camera) {
+double CloudsAndSpotsAt(double lon, double lat, double days, double spotLongitude) {
+  const double base = Belts(lat);
+  // The clouds fade out over a degree towards the plain band, the spots' bands and the caps.
+  double edge = std::min({std::clamp(std::fabs(lat - (kPlainFrom + kPlainTo) / 2) - 3.5, 0.0, 1.0),
+                          std::clamp(81.0 - std::fabs(lat), 0.0, 1.0)});
+  for (const double s : kSpotLatitude) edge = std::min(edge, std::clamp(std::fabs(lat - s) - 6.0, 0.0, 1.0));
+  double v = base;
+  if (edge > 0) {
+    const double l = lon - TruthDrift(lat) * days;
+    v *= 1 + edge * (0.15 * ValueNoise(l, lat, 4, 2, 0) + 0.10 * ValueNoise(l, lat, 11, 5, 1));
+  }
+  for (int s = 0; s < 2; ++s) {
+    const double dl = std::remainder(lon - (spotLongitude + kSpotDrift[s] * days), 360.0);
+    const double db = lat - kSpotLatitude[s];
+    if (std::fabs(db) < 6) v += 12000 * std::exp(-(dl * dl / 9.0 + db * db / 4.0));
+  }
+  return v;
+}
+
+std::optional<double> CloudsAndSpotsTruth(double lat) {
+  // Plain only more than a degree from any clouds: the blur of the images
+  // (0.7 degree at the disc's centre) carries them that far.
+  for (int s = 0; s < 2; ++s) {
+    const double db = std::fabs(lat - kSpotLatitude[s]);
+    // The spot's brightness falls to 2 % of its peak 4 degrees from its middle.
+    if (db <= 4) return kSpotDrift[s];
+    if (db <= 5) return std::nullopt;
+    if (db < 6) return TruthDrift(lat);
+  }
+  if (std::fabs(lat) > 82 || (lat >= kPlainFrom + 1 && lat <= kPlainTo - 1)) return std::nullopt;
+  return TruthDrift(lat);
+}
+
+double TLaw::operator()(double mu0, double mu) const {
+  if (!seeliger) return std::pow(mu, 2 * k - 1);
+  if (mu0 <= 0) return 0;
+  return 2 * mu0 / (mu0 + mu) * (1 - k * (1 - std::sqrt(mu)));
+}
+
+std::vector<std::vector<double>> RenderLaws(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface,
+                                            int size, double sky, const std::vector<TLaw>& laws, double blurSigma) {
   const TPlanet planet = ims.GetPlanet();
   TClassEphem ephem(planet, ims.mData.mJD, ims.mData.mGLongDeg, ims.mData.mGLatDeg, _PlanetEarth, false);
   const TClassEphemeridenParameter& p = *ephem.mParameter;
   const double k = PolarRadiusFactor(planet);
   const double dej = p.mDejDeg * M_PI / 180.0, sinD = std::sin(dej), cosD = std::cos(dej);
-  std::vector<double> img(size_t(size) * size, sky);
+  const bool reversed = IsLongitudeReversed(planet);
+  // Towards the Sun: the disc vector of the sub-solar point on a sphere.
+  double sun[3] = {0, 0, 1};
+  LonLatToDiskVector(p.mL01hDeg, p.mL01Deg, p.mDsjDeg, 1.0, sun[0], sun[1], sun[2], reversed, dej);
+  const size_t n = laws.size();
+  std::vector<std::vector<double>> out(n, std::vector<double>(size_t(size) * size, sky));
   constexpr int kSub = 3;
-  for (int y = 0; y < size; ++y)
+  ParallelFor(0, size - 1, [&](int32_t y) {
+    std::vector<double> v(n);
     for (int x = 0; x < size; ++x) {
-      double v = 0;
+      std::fill(v.begin(), v.end(), 0.0);
       for (int i = 0; i < kSub; ++i)
         for (int j = 0; j < kSub; ++j) {
           double X = 0, Y = 0, l1 = 0, l2 = 0, l3 = 0, lat = 0;
           ims.OrgToKarth(x + (i + 0.5) / kSub - 0.5, y + (j + 0.5) / kSub - 0.5, X, Y);
-          if (!DiskToLonLat(X, Y, dej, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k,
-                            IsLongitudeReversed(planet))) {
-            v += sky;
-            continue;
-          }
+          if (!DiskToLonLat(X, Y, dej, l1, l2, l3, lat, p.mL01Deg, p.mL02Deg, p.mL03Deg, k, reversed)) continue;
           const double z = DiskDepth(X, Y, sinD, cosD, k);
           double nx = 0, ny = 0, nz = 0;
           SurfaceNormal(X, Y, z, sinD, cosD, k, nx, ny, nz);
-          const double mu = std::max(nz, 0.0);
-          v += sky + surface(l2, lat) * std::pow(mu, 2 * camera.minnaertK - 1);
+          const double mu = std::max(nz, 0.0), mu0 = nx * sun[0] + ny * sun[1] + nz * sun[2];
+          const double s = surface(l2, lat);
+          for (size_t m = 0; m < n; ++m) v[m] += s * laws[m](mu0, mu);
         }
-      img[size_t(y) * size + x] = v / (kSub * kSub);
+      for (size_t m = 0; m < n; ++m) out[m][size_t(y) * size + x] = sky + v[m] / (kSub * kSub);
     }
-  imgtest::GaussianBlur(img, size, size, camera.blurSigma);
+  });
+  for (auto& picture : out) imgtest::GaussianBlur(picture, size, size, blurSigma);
+  return out;
+}
+
+QImage Noised(const std::vector<double>& img, int size, const TCamera& camera) {
   std::mt19937_64 random(camera.seed);
   std::normal_distribution<double> read(0.0, camera.readNoise);
   QImage picture(size, size, QImage::Format_RGBX64);
@@ -128,6 +176,12 @@ QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSu
     }
   }
   return picture;
+}
+
+QImage RenderJupiter(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface, int size, double sky,
+                     const TCamera& camera) {
+  return Noised(RenderLaws(ims, surface, size, sky, {TLaw{false, camera.minnaertK}}, camera.blurSigma)[0], size,
+                camera);
 }
 
 void AddNight(maptest::TMapFixture& f, const QString& name, double jd0, int count, double stepMinutes,

@@ -9,7 +9,10 @@
 
 #include <QImage>
 
+#include <optional>
+
 #include <cstdint>
+#include <vector>
 
 namespace jupitertruth {
 
@@ -43,8 +46,41 @@ constexpr double kSpotDrift[2] = {-0.5, 1.2};
 double SpotsAt(double lonII, double latGraphic, double days, double spotLongitude);
 
 // A third set: clouds that do not move, darker by 30 % poleward of a sharp
-// belt edge (0.1 degree wide) at planetographic latitude edgeLat.
-double StillCloudsWithBeltEdge(double lonII, double latGraphic, double edgeLat);
+// belt edge (0.1 degree wide) at planetographic latitude edgeLat; contrast
+// scales the clouds (10 % and 7 % in their two scales at 1).
+double StillCloudsWithBeltEdge(double lonII, double latGraphic, double edgeLat, double contrast = 1);
+
+// A fourth set for the tables over limb-darkening laws: clouds drifting as
+// those of the first set but half as contrasty again (15 % and 10 % in their
+// two scales), the two spots of the second, brighter (12000 at their middle),
+// in bands 6 degrees either side of their latitudes that are plain but for
+// the spots, and the plain band of the first set. In maps of the first two
+// sets the clouds and the spot at -22 degrees span no more than the least
+// contrast of the drift extraction's defaults (25 grey levels) once the
+// disc's fall-off is taken out, so they would test that limit, not the
+// drifts. CloudsAndSpotsTruth is the drift of the features at a latitude:
+// none where nothing along the circle would show a drift.
+double CloudsAndSpotsAt(double lonII, double latGraphic, double days, double spotLongitude);
+std::optional<double> CloudsAndSpotsTruth(double latGraphic);
+
+// A law of the disc's brightness by the cosines of incidence mu0 and
+// emission mu: Minnaert's at opposition, mu^(2k - 1) as TCamera draws it, or
+// Lommel-Seeliger's 2 mu0 / (mu0 + mu) lit by the Sun of the image's time and
+// darkened by the square-root law 1 - k (1 - sqrt mu).
+struct TLaw {
+  bool seeliger = false;
+  double k = 0.75;
+  double operator()(double mu0, double mu) const;
+};
+
+// The disc of one image drawn under several laws at once, blurred but without
+// noise: one picture of size x size values per law, sky `sky` around it. The
+// surface is evaluated once per sample for all laws.
+std::vector<std::vector<double>> RenderLaws(const TClassConfigImageMeasurement& ims, const maptest::TSurface& surface,
+                                            int size, double sky, const std::vector<TLaw>& laws, double blurSigma);
+// A picture of RenderLaws with the camera's photon and read noise (its blur is
+// not applied again).
+QImage Noised(const std::vector<double>& picture, int size, const TCamera& camera);
 
 // Adds `count` images `stepMinutes` apart from jd0 to the fixture's map as
 // the fixture's AddImage does, each drawn by RenderJupiter (seed per image).

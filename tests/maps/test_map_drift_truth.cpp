@@ -30,20 +30,20 @@
 #include "maps/map_outputs.h"
 #include "maps/quiet_image_services.h"
 #include "records/drift_data_files.h"
+#include "drift_truth_road.h"
 #include "rendered_jupiter.h"
 #include "settings/config_drift_extraction.h"
 #include "viewer/graphic_transformation.h"
 
+using jupitertruth::Extract;
+using jupitertruth::SecondNight;
+using jupitertruth::TRecord;
 using maptest::kJD;
 using maptest::TMapFixture;
 
 namespace {
 
 using TSurfaceAtDays = std::function<double(double, double, double)>;
-
-struct TRecord {
-  double latG, drift, err, q;
-};
 
 // One night of eight images mapped as the window's defaults do it.
 QString MakeMapOfNight(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface) {
@@ -59,42 +59,6 @@ QString MakeMapOfNight(TMapFixture& f, const QString& name, double jd0, const TS
   const QString file = f.DataPath() + name + QStringLiteral(".png");
   if (!SaveMapOutputs(&services, map, *engine.mTransformation, file, TMapOutputOptions(), error)) return {};
   return file;
-}
-
-std::vector<TRecord> Extract(const QString& dataPath, const QString& a, const QString& b,
-                             const std::function<void(TClassConfigDriftExtraction&)>& tweak, QStringList* protocol) {
-  TClassConfig config(false, false);
-  config.mGlobalData.mApplicationPlanet = _Jupiter;
-  config.SetDataPath(dataPath);
-  TClassConfigDriftExtraction& s = *config.Data(_Jupiter).mDriftExtractionConfig;
-  s.mImage1FileNameRelativ_WIDE = ToStoredPath(a);
-  s.mImage2FileNameRelativ_WIDE = ToStoredPath(b);
-  const QString output = dataPath + QStringLiteral("out.ddf");
-  s.mResultFileNameRelativ_WIDE = ToStoredPath(output);
-  if (tweak) tweak(s);
-  TProgress progress;
-  QStringList lines;
-  TClassDriftExtractionRun run(
-      config, progress, [&](const QString& l) { lines << l; }, false, false);
-  std::vector<TRecord> out;
-  const bool ok = run.Execute();
-  if (protocol) *protocol = lines;
-  if (!ok) {
-    std::printf("run failed: %s\n", run.ErrorText().toStdString().c_str());
-    return out;
-  }
-  TClassOriginalDriftDataFile file(_Jupiter, output, true, false);
-  if (!file.IsValid() || !file.OpenDriftDataFileForRead()) {
-    std::printf("no output: %s\n%s\n", output.toStdString().c_str(), lines.join('\n').toStdString().c_str());
-    return out;
-  }
-  for (int i = 0; i < file.GetLength(); ++i) {
-    const auto r = file.GetDriftDataRecord(i);
-    if (r)
-      out.push_back({r->GetPlanetographicLatitudeInDeg(), r->mData.Value(0), r->mData.Value(2), r->mData.Value(5)});
-  }
-  file.CloseDriftDataFile();
-  return out;
 }
 
 void Summarise(const char* title, const std::vector<TRecord>& records,
@@ -134,14 +98,6 @@ void Summarise(const char* title, const std::vector<TRecord>& records,
 std::optional<double> CloudTruth(double latG) {
   if (!jupitertruth::IsStructured(latG)) return std::nullopt;
   return jupitertruth::TruthDrift(latG);
-}
-
-// Two days apart at the clock time that shows the same meridians: five turns of system II.
-double SecondNight() {
-  TMapFixture f;
-  double jd = kJD + 5 * 0.4136879;
-  for (int i = 0; i < 3; ++i) jd += std::remainder(f.CM2(kJD) - f.CM2(jd), 360.0) / 360.0 * 0.4136879;
-  return jd;
 }
 
 // Both nights of a set rendered once and mapped from the same images in
@@ -425,31 +381,14 @@ TEST(MapDriftTruth, DISABLED_Measure) {
 
 namespace {
 
-// One night through the map window as a user makes it: a fresh window on the
-// default map settings, the eight measurements added, the optimal longitude
-// ranges set, Start.
-QString MapThroughWindow(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface,
-                         const jupitertruth::TCamera& camera) {
+// One night of eight images ten minutes apart through the map window.
+QString MapNightThroughWindow(TMapFixture& f, const QString& name, double jd0, const TSurfaceAtDays& surface,
+                              const jupitertruth::TCamera& camera) {
   f.Map().ResetData();
   jupitertruth::AddNight(f, name, jd0, 8, 10, surface, camera);
   QStringList ims;
   for (int i = 0; i < 8; ++i) ims << f.ImsPath(name + QString::number(i));
-  f.Map().ResetData();
-  TDialogMapComputation w(nullptr, f.Config(), nullptr, {});
-  QStringList problems;
-  w.mShowError = [&](const QString& t) { problems << t; };
-  w.mShowWarning = [&](const QString& t) { problems << t; };
-  w.mAskYesNo = [](const QString&, bool) { return true; };
-  w.mShowMap = [](const QString&) {};
-  for (const QString& file : ims)
-    if (!w.AddImageMeasurement(file)) return {};
-  w.SetOptimalLongitudesClick();
-  const QString map = f.DataPath() + name + QStringLiteral(".png");
-  w.MapFile->setText(map);
-  w.CompileMapClick();
-  if (!testutil::WaitFor([&] { return !w.IsRunning(); }, 120000) || !w.RetStr().isEmpty() || !problems.isEmpty())
-    return {};
-  return map;
+  return jupitertruth::MapThroughWindow(f, ims, name);
 }
 
 // Two nights of the cloud set through the map window and then the
@@ -458,52 +397,13 @@ QString MapThroughWindow(TMapFixture& f, const QString& name, double jd0, const 
 // plain regions must give none.
 std::vector<TRecord> RoadThroughBothWindows(const jupitertruth::TCamera& camera) {
   TMapFixture f;
-  const QString a = MapThroughWindow(f, QStringLiteral("first"), kJD, jupitertruth::CloudsAt, camera);
-  const QString b = MapThroughWindow(f, QStringLiteral("second"), SecondNight(), jupitertruth::CloudsAt, camera);
-  std::vector<TRecord> out;
+  const QString a = MapNightThroughWindow(f, QStringLiteral("first"), kJD, jupitertruth::CloudsAt, camera);
+  const QString b = MapNightThroughWindow(f, QStringLiteral("second"), SecondNight(), jupitertruth::CloudsAt, camera);
   if (a.isEmpty() || b.isEmpty()) {
     ADD_FAILURE() << "the maps were not made";
-    return out;
+    return {};
   }
-  SetProgramSoundHook([](TProgramSound) {});
-  QStringList opened;
-  TViewerOpeners openers;
-  openers.driftData = [&](const QString& name) { opened << name; };
-  SetViewerOpeners(openers);
-  TClassConfig& config = f.Config();
-  config.Data(_Jupiter).mDriftExtractionConfig->ResetData();
-  TDialogDriftExtraction w(nullptr, config, nullptr);
-  EXPECT_TRUE(w.SetChosenInput(1, a));
-  EXPECT_TRUE(w.SetChosenInput(2, b));
-  const QString output = f.DataPath() + QStringLiteral("road.ddf");
-  w.mEditOutputFile->setText(output);
-  EXPECT_TRUE(w.IsValid()) << w.StatusText().toStdString();
-  w.ButtonStartClick();
-  const bool ended = testutil::WaitFor([&] { return !w.IsRunning(); }, 300000);
-  SetProgramSoundHook({});
-  SetViewerOpeners(TViewerOpeners{});
-  if (!ended) {
-    ADD_FAILURE() << "the run did not end";
-    return out;
-  }
-  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
-
-  TClassOriginalDriftDataFile file(_Jupiter, output, true, false);
-  if (!file.IsValid() || !file.OpenDriftDataFileForRead()) {
-    ADD_FAILURE() << "no drift-data file";
-    return out;
-  }
-  // The viewer opens on a file with records only.
-  EXPECT_EQ(opened, file.GetLength() > 0 ? QStringList{output} : QStringList{});
-  for (int i = 0; i < file.GetLength(); ++i) {
-    const auto r = file.GetDriftDataRecord(i);
-    if (!r) {
-      ADD_FAILURE() << "record " << i << " unreadable";
-      continue;
-    }
-    out.push_back({r->GetPlanetographicLatitudeInDeg(), r->mData.Value(0), r->mData.Value(2), r->mData.Value(5)});
-  }
-  file.CloseDriftDataFile();
+  const std::vector<TRecord> out = jupitertruth::ExtractThroughWindow(f, a, b);
   for (const TRecord& r : out) {
     if (!jupitertruth::IsStructured(r.latG)) {
       ADD_FAILURE() << "a drift of " << r.drift << " at " << r.latG << ", where nothing moves along the circle";
@@ -517,19 +417,22 @@ std::vector<TRecord> RoadThroughBothWindows(const jupitertruth::TCamera& camera)
 }  // namespace
 
 // Discs darker at the limb (Minnaert k 0.75): the disc's own fall-off,
-// alike in both maps, holds every latitude below the least significance, so
-// such a pair gives few drifts or none; what it gives must be true.
+// alike in both maps, is taken out before the maps are compared; the clouds
+// of this set are faint, and what stands above the least contrast once the
+// fall-off is gone must give true drifts.
 TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
   RoadThroughBothWindows(jupitertruth::TCamera{});
 }
 
-// Discs without limb darkening: the pair gives drifts at many latitudes, and
-// none from the blurred rim of a disc, which both maps show at the same
-// longitudes.
+// Discs without limb darkening: no drift from the blurred rim of a disc,
+// which both maps show at the same longitudes. The clouds of this set span
+// less than the default least contrast once each profile's trend is taken
+// out, so the pair gives few drifts or none; MapDriftLawTable holds the
+// counts of flat discs with brighter features.
 TEST(MapDriftTruth, FlatDiscsRoadThroughBothWindowsGivesTrueDrifts) {
   jupitertruth::TCamera camera;
   camera.minnaertK = 0.5;
-  EXPECT_GE(RoadThroughBothWindows(camera).size(), 5u);
+  RoadThroughBothWindows(camera);
 }
 
 // Two nights that show the same meridians must not carry the same noise:

@@ -1,0 +1,57 @@
+#include "driftextract/profile_trend.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+bool Present(int32_t v) { return v >= 0 && v <= 65535; }
+
+}  // namespace
+
+void TakeOutTrend(const int32_t* p, int N, std::vector<double>& value, std::vector<float>& present) {
+  value.assign(size_t(N + 1), 0.0);
+  present.assign(size_t(N + 1), 0.0f);
+  if (N < 2) return;
+  // The circle as a cycle of N samples; entry N stands in for entry 0 where
+  // only it was sampled.
+  std::vector<double> y(size_t(N), 0.0), w(size_t(N), 0.0);
+  for (int i = 0; i < N; ++i)
+    if (Present(p[i])) y[size_t(i)] = p[i], w[size_t(i)] = 1;
+  if (w[0] == 0 && Present(p[N])) y[0] = p[N], w[0] = 1;
+  const int H = std::clamp(int(std::lround(kTrendHalfWidthDeg * N / 360.0)), 1, (N - 1) / 2);
+
+  // Running sums over the cycle laid out from -H to N - 1 + H, of the weight,
+  // of u and u^2 and of y and u y, with u in units of H from the layout's
+  // middle so that the moments about a sample stay well conditioned.
+  const int L = N + 2 * H;
+  const double mid = L / 2.0;
+  std::vector<std::array<double, 5>> S(size_t(L + 1));
+  for (int k = 0; k < L; ++k) {
+    const int r = ((k - H) % N + N) % N;
+    const double wk = w[size_t(r)], yk = y[size_t(r)], u = (k - mid) / H;
+    const std::array<double, 5>& s = S[size_t(k)];
+    S[size_t(k + 1)] = {s[0] + wk, s[1] + wk * u, s[2] + wk * u * u, s[3] + wk * yk, s[4] + wk * u * yk};
+  }
+  for (int i = 0; i < N; ++i) {
+    if (w[size_t(i)] == 0) continue;
+    const int c = i + H;  // the sample's place in the layout
+    std::array<double, 5> m;
+    for (size_t j = 0; j < 5; ++j) m[j] = S[size_t(c + H + 1)][j] - S[size_t(c - H)][j];
+    const double n = m[0], uc = (c - mid) / H;
+    // Moments about the sample: v = u - uc.
+    const double sv = m[1] - uc * n, svv = m[2] - 2 * uc * m[1] + uc * uc * n, sy = m[3], svy = m[4] - uc * m[3];
+    const double det = n * svv - sv * sv;
+    // The line's value at the sample; the mean where the window holds too
+    // little to tilt a line.
+    double trend = sy / n;
+    if (n >= 3 && det > 1e-9 * n * n) trend = (sy * svv - sv * svy) / det;
+    value[size_t(i)] = y[size_t(i)] - trend;
+    present[size_t(i)] = 1.0f;
+  }
+  // Entry N is the meridian of entry 0, where the profile sampled it.
+  value[size_t(N)] = value[0];
+  present[size_t(N)] = Present(p[N]) ? present[0] : 0.0f;
+  if (!Present(p[0])) present[0] = 0.0f;
+}
