@@ -331,3 +331,21 @@ TEST(OutlineFitAccuracy, RenderedSunsKeepTheirAccuracy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Discs of radius 700-1000 blurred by 1.2-2 % of the radius, each at three
+// angles, for a measuring run: there the limb law's darkening and the blur
+// trade against each other, and the radius follows whichever pair wins.
+TEST(OutlineFitAccuracy, DISABLED_WideBlurLargeDiscTable) {
+  std::vector<FitSetRow> rows;
+  const imgtest::CameraData full;
+  uint64_t seed = 300;
+  for (double rot : {23.4, 101.7, 157.2}) {
+    rows.push_back(imgtest::MeasureFit(imgtest::CameraDataCase(700, rot, 4.1, 14.0, false, false, full, ++seed)));
+    rows.push_back(imgtest::MeasureFit(imgtest::CameraDataCase(1000, rot, -3.3, 12.0, false, false, full, ++seed)));
+    rows.push_back(imgtest::MeasureFit(imgtest::CameraDataCase(1000, rot, 6.2, 20.0, false, true, full, ++seed)));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+}
+}  // namespace
