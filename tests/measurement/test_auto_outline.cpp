@@ -74,6 +74,24 @@ QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, 
   return ok ? file : QString();
 }
 
+// How far the frame F11 fits in the window lies from the disc drawn south up
+// (the frame turns by pi minus the disc's angle): centre and radius in
+// pixels, angle in degrees.
+struct FrameError {
+  double centre, radius, angleDeg;
+};
+
+FrameError FitWithF11(CommandWindow& w, const imgtest::DiscSpec& s) {
+  w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
+  w.Key(Qt::Key_F11);
+  EXPECT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+  const TImageMeasurementSettings& d = w.Settings().mData;
+  const double turn = std::numbers::pi - s.rotDeg * std::numbers::pi / 180;
+  return {std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), d.mUmrandung_rOrg - s.a,
+          std::remainder(d.mUmrandung_RotWinkelInRad - turn, 2 * std::numbers::pi) * 180 / std::numbers::pi};
+}
+
 TEST(AutoOutline, F11FitsTheFrameOnASyntheticJupiter) {
   ModelFolders models;
   testutil::TempFolder dir;
@@ -124,19 +142,12 @@ TEST(AutoOutline, F11ReadsFractionalAnglesAndLimbsDarkerThanLambert) {
     const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, c.rotDeg, c.minnaert, c.blur, c.radius);
     ASSERT_FALSE(png.isEmpty());
     ASSERT_TRUE(w.window->OpenImageFile(png));
-    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
-    w.Key(Qt::Key_F11);
-    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
-    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
-    const TImageMeasurementSettings& d = w.Settings().mData;
+    const FrameError e = FitWithF11(w, s);
     // Within the goals of a single disc: no more than a pixel off in radius
     // (it read 3 to 10 pixels small at k 1.2), a fraction of a degree in angle.
-    EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.5);
-    EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 1.0);
-    EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi - c.rotDeg * std::numbers::pi / 180),
-                               2 * std::numbers::pi) *
-                    180 / std::numbers::pi,
-                0, 0.3);
+    EXPECT_LE(e.centre, 0.5);
+    EXPECT_NEAR(e.radius, 0, 1.0);
+    EXPECT_NEAR(e.angleDeg, 0, 0.3);
   }
 }
 
@@ -156,17 +167,10 @@ TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
     const QString file = WriteJupiter(dir.path(), w.Settings().mData, s, -27.35, 1.05, 2.0, 180, 12, fits);
     ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(w.window->OpenImageFile(file));
-    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
-    w.Key(Qt::Key_F11);
-    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
-    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
-    const TImageMeasurementSettings& d = w.Settings().mData;
-    EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.3);
-    EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.3);
-    EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi + 27.35 * std::numbers::pi / 180),
-                               2 * std::numbers::pi) *
-                    180 / std::numbers::pi,
-                0, 0.2);
+    const FrameError e = FitWithF11(w, s);
+    EXPECT_LE(e.centre, 0.3);
+    EXPECT_NEAR(e.radius, 0, 0.3);
+    EXPECT_NEAR(e.angleDeg, 0, 0.2);
   }
 }
 
@@ -191,18 +195,11 @@ TEST(AutoOutline, F11FitsADiscLargerThanTheView) {
     ASSERT_EQ(w.Settings().mData.mZoomFaktor, 1);
     // The view is narrower than the disc.
     ASSERT_LT(w.window->ImageCanvas->width(), 2 * c.radius);
-    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
-    w.Key(Qt::Key_F11);
-    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
-    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
-    const TImageMeasurementSettings& d = w.Settings().mData;
+    const FrameError e = FitWithF11(w, s);
     // As on a disc the view holds whole: it reads 0.06 px, 0.03 px, 0.015 deg.
-    EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.15);
-    EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.15);
-    EXPECT_NEAR(std::remainder(d.mUmrandung_RotWinkelInRad - (std::numbers::pi - c.rotDeg * std::numbers::pi / 180),
-                               2 * std::numbers::pi) *
-                    180 / std::numbers::pi,
-                0, 0.1);
+    EXPECT_LE(e.centre, 0.15);
+    EXPECT_NEAR(e.radius, 0, 0.15);
+    EXPECT_NEAR(e.angleDeg, 0, 0.1);
   }
 }
 
