@@ -3,6 +3,7 @@
 // processor has it), the map readers, and drawing an image turned and zoomed.
 
 #include "imaging/image_t.h"
+#include "imaging/bicubic_mix.h"
 
 #include "numerics/parallel_for.h"
 
@@ -84,16 +85,9 @@ struct PixelGrid {
   bool TapsInside(int32_t ix, int32_t iy) const { return ix >= 1 && iy >= 1 && ix + 2 < width && iy + 2 < height; }
 
   int64_t Bicubic(double x, double y) const {
-    double sr = 0, sg = 0, sb = 0;
     const bool interior = TapsInside(FloorI(x), FloorI(y));
-    pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
-      const int64_t p = interior ? static_cast<int64_t>(Row(py)[px]) : At(px, py);
-      sr += w * static_cast<double>(ImageT::RedValue(p));
-      sg += w * static_cast<double>(ImageT::GreenValue(p));
-      sb += w * static_cast<double>(ImageT::BlueValue(p));
-    });
-    return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535),
-                            pixmath::ClampRound(sb, 65535));
+    return BicubicMix(
+        x, y, [&](int32_t px, int32_t py) { return interior ? static_cast<int64_t>(Row(py)[px]) : At(px, py); });
   }
 };
 
@@ -434,14 +428,7 @@ int64_t ImageT::GetInterpolPixelEx(double x, double y, TInterpolationTyp interpo
     // Where no tap wraps or clamps, the taps are the plain reader's.
     const PixelGrid grid(*this);
     if (HasAvx2() && grid.TapsInside(FloorI(x), FloorI(y))) return BicubicPixelAvx2(grid, x, y);
-    double sr = 0, sg = 0, sb = 0;
-    pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
-      const int64_t p = GetPixelEx(px, py);
-      sr += w * static_cast<double>(RedValue(p));
-      sg += w * static_cast<double>(GreenValue(p));
-      sb += w * static_cast<double>(BlueValue(p));
-    });
-    return RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535), pixmath::ClampRound(sb, 65535));
+    return BicubicMix(x, y, [&](int32_t px, int32_t py) { return GetPixelEx(px, py); });
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "astro/ephemeris_engine.h"
 #include "astro/planet_constants.h"
 #include "base/paths.h"
+#include "imaging/bicubic_mix.h"
 #include "imaging/image_loading.h"
 #include "imaging/image_t.h"
 #include "imgproc/model_data.h"
@@ -290,15 +291,7 @@ int64_t TClassMeasurementImage::StripBicubic(double x, double y) const {
   const TGraRect& r = mImageInfo->mData.mGraRect;
   const int32_t ix = pixmath::FloorI(x);
   if (ix - 1 >= r.mLeft && ix + 2 <= r.mRight) return mImage->GetInterpolPixelEx(x, y, _Bikubisch);
-  double sr = 0, sg = 0, sb = 0;
-  pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double w) {
-    const int64_t p = mImage->GetPixelEx(StripColumn(px), py);
-    sr += w * double(ImageT::RedValue(p));
-    sg += w * double(ImageT::GreenValue(p));
-    sb += w * double(ImageT::BlueValue(p));
-  });
-  return ImageT::RGBPoint(pixmath::ClampRound(sr, 65535), pixmath::ClampRound(sg, 65535),
-                          pixmath::ClampRound(sb, 65535));
+  return BicubicMix(x, y, [&](int32_t px, int32_t py) { return mImage->GetPixelEx(StripColumn(px), py); });
 }
 
 bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
