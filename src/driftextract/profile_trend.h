@@ -27,7 +27,8 @@ constexpr double kTrendHalfWidthDeg = 15.0;
 // limb, while features of 10 to 40 degrees on flat discs keep their span;
 // within 40 degrees of an end, limb-corrected and planarised maps still rise
 // towards the limb, and with 30 degrees (of either) such rises let a few
-// latitudes through whose features alone give a drift pulled towards none.
+// latitudes through whose features are too faint to outweigh what is left of
+// the rise, which pulls their drifts towards none.
 constexpr double kWideTrendHalfWidthDeg = 40.0;
 
 // value[i] := profile[i] less the straight line fitted by least squares to
