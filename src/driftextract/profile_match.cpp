@@ -130,6 +130,13 @@ void TProfileMatcher::Normalise(const int32_t* p1, const int32_t* p2, int N) {
   TakeOutTrend(p1, N, mV1, mWA);
   TakeOutTrend(p2, N, mV2, mWU);
   Normalised(mV1, mWA, mV2, mWU, N, mA, mU);
+  // The same less a wider trend, for the second contrast test only, over the
+  // samples far enough from the profiles' ends.
+  TakeOutTrend(p1, N, mV1, mCWA, kWideTrendHalfWidthDeg);
+  TakeOutTrend(p2, N, mV2, mCWU, kWideTrendHalfWidthDeg);
+  KeepAwayFromEnds(p1, N, kWideTrendHalfWidthDeg, mCWA);
+  KeepAwayFromEnds(p2, N, kWideTrendHalfWidthDeg, mCWU);
+  Normalised(mV1, mCWA, mV2, mCWU, N, mCA, mCU);
 }
 
 TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N,
@@ -139,16 +146,21 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   Normalise(p1, p2, N);
   // The partner of sample i at shift j is r = i + j brought into 0..N by whole
   // turns of N samples; laid out once so that the loop reads it contiguously.
-  std::vector<float> u(size_t(N + 1 + 2 * S)), wu(size_t(N + 1 + 2 * S));
+  std::vector<float> u(size_t(N + 1 + 2 * S)), wu(size_t(N + 1 + 2 * S)), cu(size_t(N + 1 + 2 * S)),
+      cwu(size_t(N + 1 + 2 * S));
   for (int k = 0; k < N + 1 + 2 * S; ++k) {
     int r = k - S;
     while (r < 0) r += N;
     while (r > N) r -= N;
     u[size_t(k)] = mU[size_t(r)];
     wu[size_t(k)] = mWU[size_t(r)];
+    cu[size_t(k)] = mCU[size_t(r)];
+    cwu[size_t(k)] = mCWU[size_t(r)];
   }
   mU.swap(u);
   mWU.swap(wu);
+  mCU.swap(cu);
+  mCWU.swap(cwu);
 
   mScores.assign(size_t(2 * S + 1), kRejectedScore);
   double sumAccepted = 0, bestScore = -1e300;
@@ -193,7 +205,12 @@ bool TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int min
   double sum = 0, count = 0;
   PairSums(mA.data(), mWA.data(), u, wu, N + 1, sum, count);
   if (count < minPairs || count <= 0) return false;
-  if (ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, float(minContrast))) mScores[size_t(j + S)] = -sum / count;
+  // Features wider than the trend's window lose part of their span with the
+  // trend; away from the ends, where a wider line leaves little of a disc's
+  // fall-off, they count with their span less the wider trend.
+  if (ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, float(minContrast)) ||
+      ContrastOver(mCA.data(), mCWA.data(), mCU.data() + (j + S), mCWU.data() + (j + S), N + 1, float(minContrast)))
+    mScores[size_t(j + S)] = -sum / count;
   return true;
 }
 

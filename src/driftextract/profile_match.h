@@ -31,7 +31,9 @@ class TProfileMatcher {
   // Tries every shift -S..S (S <= N / 2, N <= kMaxProfileIndex) on the two
   // profiles less their large-scale trends (profile_trend.h). A shift is
   // rated only when at least minPairs samples pair up and both profiles span
-  // more than minContrast 8-bit grey levels over these pairs; its score is the
+  // more than minContrast 8-bit grey levels over these pairs, either less
+  // their trends or less their wider trends over the pairs away from their
+  // ends (kWideTrendHalfWidthDeg); its score is the
   // negative mean absolute difference after the second profile has been
   // brought to the first one's mean and mean deviation. Accepted when the best
   // score stands out by more than minSignificance and both its neighbours
@@ -54,6 +56,9 @@ class TProfileMatcher {
   // the second profile laid out over N + 1 + 2S entries so that the partner of
   // sample i at shift j is entry i + j + S, without wrapping in the loop.
   std::vector<float> mA, mWA, mU, mWU;
+  // The same for the second contrast test: the profiles less their wider
+  // trends, present only away from their ends.
+  std::vector<float> mCA, mCWA, mCU, mCWU;
   // The two profiles less their trends.
   std::vector<double> mV1, mV2;
   std::vector<double> mScores;

@@ -10,7 +10,8 @@ bool Present(int32_t v) { return v >= 0 && v <= 65535; }
 
 }  // namespace
 
-void TakeOutTrend(const int32_t* p, int N, std::vector<double>& value, std::vector<float>& present) {
+void TakeOutTrend(const int32_t* p, int N, std::vector<double>& value, std::vector<float>& present,
+                  double halfWidthDeg) {
   value.assign(size_t(N + 1), 0.0);
   present.assign(size_t(N + 1), 0.0f);
   if (N < 2) return;
@@ -20,7 +21,7 @@ void TakeOutTrend(const int32_t* p, int N, std::vector<double>& value, std::vect
   for (int i = 0; i < N; ++i)
     if (Present(p[i])) y[size_t(i)] = p[i], w[size_t(i)] = 1;
   if (w[0] == 0 && Present(p[N])) y[0] = p[N], w[0] = 1;
-  const int H = std::clamp(int(std::lround(kTrendHalfWidthDeg * N / 360.0)), 1, (N - 1) / 2);
+  const int H = std::clamp(int(std::lround(halfWidthDeg * N / 360.0)), 1, (N - 1) / 2);
 
   // Running sums over the cycle laid out from -H to N - 1 + H, of the weight,
   // of u and u^2 and of y and u y, with u in units of H from the layout's
@@ -54,4 +55,27 @@ void TakeOutTrend(const int32_t* p, int N, std::vector<double>& value, std::vect
   value[size_t(N)] = value[0];
   present[size_t(N)] = Present(p[N]) ? present[0] : 0.0f;
   if (!Present(p[0])) present[0] = 0.0f;
+}
+
+void KeepAwayFromEnds(const int32_t* p, int N, double halfWidthDeg, std::vector<float>& present) {
+  if (N < 1) return;
+  const int H = int(std::lround(halfWidthDeg * N / 360.0));
+  // The distance in samples from each sample of the cycle to the nearest
+  // missing one before and after it, over two turns so that it wraps.
+  constexpr int kFar = 1 << 30;
+  std::vector<int> dist(size_t(N), kFar);
+  int last = -kFar;
+  for (int k = 0; k < 2 * N; ++k) {
+    const int i = k % N;
+    if (!Present(p[i])) last = k;
+    if (last > -kFar) dist[size_t(i)] = std::min(dist[size_t(i)], k - last);
+  }
+  last = kFar;
+  for (int k = 2 * N - 1; k >= 0; --k) {
+    const int i = k % N;
+    if (!Present(p[i])) last = k;
+    if (last < kFar) dist[size_t(i)] = std::min(dist[size_t(i)], last - k);
+  }
+  for (int i = 0; i <= N; ++i)
+    if (dist[size_t(i % N)] <= H) present[size_t(i)] = 0.0f;
 }

@@ -20,9 +20,26 @@
 // themselves (10 degrees: a third to a half fewer drifts).
 constexpr double kTrendHalfWidthDeg = 15.0;
 
+// Half width of the wider trend behind the second contrast test of the
+// comparison (profile_match.h), and how far from a profile's ends and gaps
+// its samples must lie to count there. Measured on the same pairs: what a
+// line over 40 degrees leaves of a disc's fall-off is small away from the
+// limb, while features of 10 to 40 degrees on flat discs keep their span;
+// within 40 degrees of an end, limb-corrected and planarised maps still rise
+// towards the limb, and with 30 degrees (of either) such rises let a few
+// latitudes through whose features are too faint to outweigh what is left of
+// the rise, which pulls their drifts towards none.
+constexpr double kWideTrendHalfWidthDeg = 40.0;
+
 // value[i] := profile[i] less the straight line fitted by least squares to
 // the samples present within the half width on either side, taken at sample
 // i; present[i] := 1 for a present sample, else 0. At an end of the profile
 // or beside a gap the line is fitted to what the window holds, so a
 // brightness that falls steadily towards an end leaves no ramp there.
-void TakeOutTrend(const int32_t* profile, int N, std::vector<double>& value, std::vector<float>& present);
+void TakeOutTrend(const int32_t* profile, int N, std::vector<double>& value, std::vector<float>& present,
+                  double halfWidthDeg = kTrendHalfWidthDeg);
+
+// present[i] := 0 for every sample within halfWidthDeg of longitude of a
+// missing sample (along the circle); samples farther from any are kept as
+// they were. A profile without a missing sample keeps every one.
+void KeepAwayFromEnds(const int32_t* profile, int N, double halfWidthDeg, std::vector<float>& present);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driftextract/profile_match.h"
+#include "driftextract/profile_trend.h"
 
 namespace {
 
@@ -218,4 +219,65 @@ TEST(ProfileMatch, ABestShiftBesideUnratedShiftsGivesNoDrift) {
   const TProfileMatchResult inside = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 3.0, 0, 300);
   ASSERT_TRUE(inside.mAccepted) << inside.mSignificance;
   EXPECT_NEAR(inside.mShift, 20, 0.3);
+}
+
+// A flat disc whose clouds are broad: a swell of 40 degrees along the whole
+// circle and faint clouds of 2 degrees. Less the trend over 15 degrees either side the
+// swell keeps 70 % of its span, below the least contrast; less the wider
+// trend it keeps all of it, and the drift is found (the swell makes the
+// scores fall off smoothly around the true shift, so it stands out less than
+// the default significance asks).
+TEST(ProfileMatch, BroadFeaturesOfAFlatDiscCountWithTheirSpan) {
+  const auto swell = [](double shift) {
+    std::vector<int32_t> p(kN + 1);
+    for (int i = 0; i <= kN; ++i)
+      p[size_t(i)] = int32_t(
+          std::lround(30000 + 3000 * std::sin((i - shift) * 2 * M_PI / 400) + 0.2 * Texture((i - shift) / 20.0)));
+    return p;
+  };
+  const auto p1 = swell(0), p2 = swell(20);
+  TProfileMatcher m;
+  const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 1.0, 25, 300);
+  ASSERT_TRUE(r.mAccepted) << "q " << r.mSignificance;
+  EXPECT_NEAR(r.mShift, 20, 0.3);
+}
+
+// A limb-corrected map of a circle without features: faint noise on a
+// brightness that rises steeply towards both ends of the present samples, as
+// dividing by a darkening law overdoes it near the limb. The rise spans far
+// more than the least contrast, but only within the ends, where the wider
+// trend does not count.
+TEST(ProfileMatch, ARiseTowardsTheEndsIsNoContrast) {
+  std::vector<int32_t> p1(kN + 1, -1), p2(kN + 1, -1);
+  for (int i = 1000; i <= 2600; ++i) {
+    const double mu = std::cos((i - 1800) * M_PI / 1800.0);
+    const double noise1 = 300 * std::sin(i * 12.9898), noise2 = 300 * std::sin(i * 78.233);
+    p1[size_t(i)] = int32_t(std::lround(20000 / std::sqrt(mu) + noise1));
+    p2[size_t(i)] = int32_t(std::lround(20000 / std::sqrt(mu) + noise2));
+  }
+  TProfileMatcher m;
+  const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 600, kN, 3.0, 25, 300);
+  EXPECT_FALSE(r.mAccepted) << "shift " << r.mShift << ", q " << r.mSignificance;
+  EXPECT_EQ(r.mRejection, TProfileRejection::kContrast);
+}
+
+TEST(ProfileTrend, KeepAwayFromEndsDropsTheSamplesNearAGap) {
+  // 3600 samples of 0.1 degree; 40 degrees are 400 samples.
+  struct Case {
+    const char* what;
+    int gapFrom, gapTo;  // missing samples, inclusive; gapFrom > gapTo: none
+    int sample;
+    bool kept;
+  };
+  for (const Case c : {Case{"no gap", 1, 0, 1234, true}, Case{"400 after the gap", 1000, 1199, 1599, false},
+                       Case{"401 after the gap", 1000, 1199, 1600, true}, Case{"401 before", 1000, 1199, 599, true},
+                       Case{"400 before", 1000, 1199, 600, false}, Case{"across 0 degrees", 3500, 3599, 300, false},
+                       Case{"the last entry is the first meridian", 3500, 3599, 3600, false},
+                       Case{"far across 0 degrees", 3500, 3599, 500, true}}) {
+    std::vector<int32_t> p(kN + 1, 30000);
+    for (int i = c.gapFrom; i <= c.gapTo; ++i) p[size_t(i)] = -1;
+    std::vector<float> present(kN + 1, 1.0f);
+    KeepAwayFromEnds(p.data(), kN, 40.0, present);
+    EXPECT_EQ(present[size_t(c.sample)] != 0, c.kept) << c.what;
+  }
 }

@@ -181,9 +181,9 @@ TEST_P(MapDriftLawTable, EveryDefaultGivesTrueDriftsAndBothSpots) {
   const std::vector<uint64_t> seeds = {1, 2};
   RenderNights(f, LawsOf({law}), seeds, CloudsAndSpots(f), nights);
   // About 85 % of the latitudes with a drift measured for each law, maps and
-  // images (least of the two seeds: 91, 47; 66, 38; 43, 31; 33, 24; 29, 24;
-  // 25, 23; 64, 35).
-  const int least[][2] = {{77, 40}, {56, 32}, {37, 26}, {28, 20}, {25, 20}, {21, 19}, {54, 30}};
+  // images (least of the two seeds: 114, 47; 91, 38; 65, 31; 53, 24; 50, 24;
+  // 44, 23; 81, 35).
+  const int least[][2] = {{97, 40}, {77, 32}, {55, 26}, {45, 20}, {42, 20}, {37, 19}, {69, 30}};
   for (const uint64_t seed : seeds) {
     const TPairTallies t = RoadOf(f, 0, seed, jupitertruth::CloudsAndSpotsTruth);
     ExpectTrue(t.maps, Line(kLaws[law].name, seed, "maps", t.maps), true);

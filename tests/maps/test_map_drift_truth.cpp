@@ -425,14 +425,14 @@ TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
 }
 
 // Discs without limb darkening: no drift from the blurred rim of a disc,
-// which both maps show at the same longitudes. The clouds of this set span
-// less than the default least contrast once each profile's trend is taken
-// out, so the pair gives few drifts or none; MapDriftLawTable holds the
-// counts of flat discs with brighter features.
+// which both maps show at the same longitudes. The clouds of this set are
+// faint: few latitudes span the default least contrast even with their broad
+// features counted; MapDriftLawTable holds the counts of flat discs with
+// brighter features.
 TEST(MapDriftTruth, FlatDiscsRoadThroughBothWindowsGivesTrueDrifts) {
   jupitertruth::TCamera camera;
   camera.minnaertK = 0.5;
-  RoadThroughBothWindows(camera);
+  EXPECT_GE(RoadThroughBothWindows(camera).size(), 2u);
 }
 
 // Two nights that show the same meridians must not carry the same noise:
