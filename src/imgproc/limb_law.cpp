@@ -67,6 +67,7 @@ struct Profile {
   std::vector<double> read;      // the picture, inside to outside
   std::vector<double> mu0, mu;   // lighting and view of the model on the fine grid; mu0 < 0 off the planet
   double offset = 0, level = 0;  // the match: the limb's offset along the normal, the disc's brightness
+  double sse = 0;                // the match's residual sum of squares
   bool matched = false;
 };
 
@@ -443,31 +444,57 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
 // The turn of the outline about its centre (radians) that the profiles'
 // offsets ask for beside a move of the centre and a change of the radius:
 // a flattened limb turned moves out on two opposite quarters and in on the
-// other two, by up to the difference of its radii per radian. Its standard
-// error comes from leaving out one of twelve arcs of the limb in turn:
-// neighbouring profiles share the blur, the noise and any cloud feature at
-// the limb, so their errors are not independent, and the spread between the
-// arcs shows it. False with too few profiles.
+// other two, by up to the difference of its radii per radian. Each profile
+// counts by how firmly it holds its offset: its level squared over its
+// match's residual, which the noise and whatever the law does not draw (a
+// belt, a spot or an oval at the limb) widen. Counted alike, such profiles
+// turned the outline by up to 0.09 degrees on a disc of radius 220 whose
+// other pictures through the night read within 0.05. The residual is held to
+// at least a quarter of the median, and no profile counts more than four
+// times the median one nor less than a tenth of it: unbounded, a few
+// profiles of a large 8-bit disc at a phase of 11 degrees outweighed the rest
+// and turned it by 11 degrees. Without noise, where most profiles match
+// exactly, all count alike. The turn's standard error comes from leaving out
+// one of twelve arcs of the limb in turn: neighbouring profiles share the
+// blur, the noise and any cloud feature at the limb, so their errors are not
+// independent, and the spread between the arcs shows it. False with too few
+// profiles.
 bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& turn, double& sigma) {
   struct Row {
     double c[4], offset;
     int arc;
+    double weight;
   };
   constexpr int kArcs = 12;
   const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
   std::vector<Row> rows;
+  std::vector<double> residuals;
+  for (const Profile& p : profiles)
+    if (p.matched) residuals.push_back(p.sse);
+  if (residuals.empty()) return false;
+  std::nth_element(residuals.begin(), residuals.begin() + residuals.size() / 2, residuals.end());
+  const double leastResidual = 0.25 * residuals[residuals.size() / 2];
   for (const Profile& p : profiles) {
     if (!p.matched) continue;
     const double lx = e.mA * std::cos(p.t), ly = e.mB * std::sin(p.t);
     const double tx = -lx * s - ly * c, ty = (lx * c - ly * s) * e.mAspekt;
     const int arc = std::clamp(int(p.t / (2 * std::numbers::pi) * kArcs), 0, kArcs - 1);
-    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny}, p.offset, arc});
+    const double weight = leastResidual > 0 ? p.level * p.level / std::max(leastResidual, p.sse) : 1;
+    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny}, p.offset, arc, weight});
   }
+  std::vector<double> weights;
+  for (const Row& r : rows) weights.push_back(r.weight);
+  std::nth_element(weights.begin(), weights.begin() + weights.size() / 2, weights.end());
+  const double typical = weights[weights.size() / 2];
+  for (Row& r : rows) r.weight = std::clamp(r.weight, 0.1 * typical, 4 * typical);
   const auto solve = [&rows](int without, double sol[4]) {
     TClassLeastSquareFit fit(4);
     int n = 0;
     for (const Row& r : rows)
-      if (r.arc != without) fit.AddValue(std::array<double, 5>{r.c[0], r.c[1], r.c[2], r.c[3], r.offset}), ++n;
+      if (r.arc != without) {
+        const double sw = std::sqrt(r.weight);
+        fit.AddValue(std::array<double, 5>{sw * r.c[0], sw * r.c[1], sw * r.c[2], sw * r.c[3], sw * r.offset}), ++n;
+      }
     std::vector<double> x;
     if (n < kLeastProfiles || !fit.GetResult(x)) return false;
     for (int i = 0; i < 4; ++i) sol[i] = x[size_t(i)];
@@ -561,10 +588,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     for (Profile* p : ready) {
       Sharp(*p, law, sharp);
       Blur(sharp, kernel, false, blurred);
-      double sse;
+      double sse = 0;
       double peak = 0;
       for (double v : blurred) peak = std::max(peak, v);
       p->matched = Match(*p, blurred, f, sse, p->offset, p->level);
+      p->sse = sse;
       p->level *= peak;
       if (p->matched) levels.push_back(p->level);
     }

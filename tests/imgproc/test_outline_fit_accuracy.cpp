@@ -143,27 +143,35 @@ TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
 
 // Eight pictures of one night, ten minutes apart, whose belt edges wave by up
 // to a degree and carry the Red Spot, ovals and festoons, all turning with
-// the planet: the belts alone tilt the angle by whatever waves face the
-// observer (it wandered from -0.33 to -0.17 degrees through this night),
-// the limb weighed in holds it (-0.03 to +0.06, median 0.018 off). The
+// the planet, for three draws of the weather: the belts alone tilt the angle
+// by whatever waves face the observer (they wandered from +0.17 to -0.07
+// degrees through the night of seed 1), the limb weighed in holds it. The
 // belts' angle refined between the transform's whole degrees counts: with
-// the transform's own angle the night read a median 0.067 off.
+// the transform's own angle the night of seed 2026 read a median 0.067 off.
+// A belt or an oval at the limb that the limb's profiles counted as much as
+// the plain ones turned one picture of seed 1 by +0.084 and one of seed 7 by
+// +0.094, spreading those nights over 0.123 and 0.107 degrees.
 TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
-  std::vector<FitSetRow> rows;
-  for (const imgtest::FitSetCase& c : imgtest::JupiterNight(2026)) rows.push_back(imgtest::MeasureFit(c));
-  std::printf("%s", imgtest::FitTable(rows).c_str());
-  double lowest = 90, highest = -90;
-  std::vector<double> off;
-  for (const FitSetRow& r : rows) {
-    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-    EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
-    EXPECT_LE(r.centre, 0.1) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 0.1) << r.name;
-    lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
-    off.push_back(std::fabs(r.angle));
+  for (const uint64_t seed : {2026u, 1u, 7u}) {
+    SCOPED_TRACE(seed);
+    std::vector<FitSetRow> rows;
+    for (const imgtest::FitSetCase& c : imgtest::JupiterNight(seed)) rows.push_back(imgtest::MeasureFit(c));
+    std::printf("seed %d\n%s", int(seed), imgtest::FitTable(rows).c_str());
+    double lowest = 90, highest = -90;
+    std::vector<double> off;
+    for (const FitSetRow& r : rows) {
+      ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+      EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
+      EXPECT_LE(r.centre, 0.1) << r.name;
+      EXPECT_LE(std::fabs(r.radius), 0.1) << r.name;
+      lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
+      off.push_back(std::fabs(r.angle));
+    }
+    // Spreads of 0.034-0.093 degrees and medians of 0.010-0.040 on the
+    // nights of seeds 1-10 and 2026.
+    EXPECT_LT(highest - lowest, 0.1);
+    EXPECT_LE(imgtest::Median(off), 0.045);
   }
-  EXPECT_LT(highest - lowest, 0.1);
-  EXPECT_LE(imgtest::Median(off), 0.035);
 }
 
 // Limbs much darker than Lambert's on discs large enough that the outline
