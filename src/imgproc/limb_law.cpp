@@ -241,7 +241,13 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
 }
 
 // The sum of the smaller 80 % of the profiles' residuals under a law (the
-// profiles' models unblurred, in sharp) and the blur sigma.
+// profiles' models unblurred, in sharp) and the blur sigma. Smooth (a wide
+// blur): the residuals read between the offsets tried, and of the better
+// half only. A wide blur is read far into the disc, where the profiles near
+// a pole cross belts' edges that the model does not draw: they pulled k, and
+// the radius with it (k 1.064 where a disc of radius 1000 blurred by 20
+// pixels has 1.05: 0.7 px on the radius); the better half leaves most of
+// them out.
 double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vector<double>>& sharp, double sigma,
                 const Frame& f, bool smooth = false) {
   const std::vector<double> kernel = Kernel(sigma);
@@ -254,7 +260,8 @@ double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vect
   if (all.size() < chosen.size() / 2 || all.empty()) return HUGE_VAL;
   std::sort(all.begin(), all.end());
   double sum = 0;
-  for (size_t i = 0; i < all.size() * 4 / 5 + 1 && i < all.size(); ++i) sum += all[i];
+  const size_t kept = (smooth ? all.size() / 2 : all.size() * 4 / 5) + 1;
+  for (size_t i = 0; i < kept && i < all.size(); ++i) sum += all[i];
   return sum / double(all.size());
 }
 
