@@ -30,6 +30,10 @@ constexpr int32_t kMargin = int32_t(3 * kWidestBlur / kFine) + 1;  // fine steps
 // the radius, where the limb's darkening and the blur shape a profile alike
 // and the limb found wanders by more than half a pixel.
 constexpr double kWidestBlurShare = 0.05;
+// The blur (pixels) from which the law's parameter is sought between the
+// steps of its grid: the limb moves by about 2.4 blurs per unit of k, a
+// tenth of a pixel per half step at 4 pixels.
+constexpr double kFinestBlur = 4.0;
 // Minnaert's limb term grows without bound where the view grazes the
 // surface; pictures never show that, the pixel and the seeing average it.
 constexpr double kLeastView = 0.02;
@@ -99,8 +103,14 @@ void LimbPoint(const EllipseT& e, double q, double t, double& x, double& y, Prof
 bool Prepare(const ImageT& image, ChannelT channel, const EllipseT& e, double q, const Frame& f, Profile& p) {
   double x, y;
   LimbPoint(e, q, p.t, x, y, p);
-  const double fine = kFine * f.unit, reach = f.inside + (kMargin + kShifts) * fine;
-  for (double s : {-reach, kOutside * f.unit + (kMargin + kShifts) * fine}) {
+  // The reads span the profile; the model's margins for the blur's reach
+  // lie in the model alone. Asking the picture for those too dropped the
+  // profiles near its edges at a coarse scale (210 pixels beyond the limb at
+  // eight times the scale), and with them the ends of the equator or the
+  // poles on a large disc framed closely: the limb then rested on four arcs
+  // and moved by half a pixel.
+  const double margin = kShifts * kFine * f.unit;
+  for (double s : {-f.inside - margin, kOutside * f.unit + margin}) {
     const double px = x + s * p.nx, py = y + s * p.ny;
     if (px < 0 || py < 0 || px > image.Spalten - 2 || py > image.Zeilen - 2) return false;
   }
@@ -190,9 +200,10 @@ void Blur(const std::vector<double>& sharp, const std::vector<double>& kernel, b
 
 // The best offset of the model against the read profile: the residual sum of
 // squares of the best level and sky, the offset (pixels outward) and the
-// level. False when no offset gives a bright disc.
+// level. False when no offset gives a bright disc. Smooth: the residual read
+// between the offsets tried, where the parabola through them is least.
 bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, double& sse, double& offset,
-           double& level) {
+           double& level, bool smooth = false) {
   double so = 0, soo = 0;
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
@@ -216,42 +227,104 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
     if (best < 0 || r < res[size_t(best + kShifts)]) best = k;
   }
   if (best < 0) return false;
-  double shift = 0;
+  double shift = 0, least = res[size_t(best + kShifts)];
   if (best > -kShifts && best < kShifts && res[size_t(best - 1 + kShifts)] >= 0 &&
       res[size_t(best + 1 + kShifts)] >= 0) {
     const double l = res[size_t(best - 1 + kShifts)], c = res[size_t(best + kShifts)],
                  r = res[size_t(best + 1 + kShifts)];
     const double curve = l - 2 * c + r;
     if (curve > 0) shift = std::clamp(0.5 * (l - r) / curve, -0.5, 0.5);
+    if (curve > 0 && smooth) least = std::max(0.0, c + 0.5 * (r - l) * shift + 0.5 * curve * shift * shift);
   }
-  sse = res[size_t(best + kShifts)], offset = (best + shift) * kFine * f.unit, level = lev[size_t(best + kShifts)];
+  sse = least, offset = (best + shift) * kFine * f.unit, level = lev[size_t(best + kShifts)];
   return true;
 }
 
 // The sum of the smaller 80 % of the profiles' residuals under a law (the
-// profiles' models unblurred, in sharp) and the blur sigma.
+// profiles' models unblurred, in sharp) and the blur sigma. Smooth (a wide
+// blur): the residuals read between the offsets tried, and of the better
+// half only. A wide blur is read far into the disc, where the profiles near
+// a pole cross belts' edges that the model does not draw: they pulled k, and
+// the radius with it (k 1.064 where a disc of radius 1000 blurred by 20
+// pixels has 1.05: 0.7 px on the radius); the better half leaves most of
+// them out.
 double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vector<double>>& sharp, double sigma,
-                const Frame& f) {
+                const Frame& f, bool smooth = false) {
   const std::vector<double> kernel = Kernel(sigma);
   std::vector<double> blurred, all;
   for (size_t i = 0; i < chosen.size(); ++i) {
     Blur(sharp[i], kernel, true, blurred);
     double sse, offset, level;
-    if (Match(*chosen[i], blurred, f, sse, offset, level)) all.push_back(sse);
+    if (Match(*chosen[i], blurred, f, sse, offset, level, smooth)) all.push_back(sse);
   }
   if (all.size() < chosen.size() / 2 || all.empty()) return HUGE_VAL;
   std::sort(all.begin(), all.end());
   double sum = 0;
-  for (size_t i = 0; i < all.size() * 4 / 5 + 1 && i < all.size(); ++i) sum += all[i];
+  const size_t kept = (smooth ? all.size() / 2 : all.size() * 4 / 5) + 1;
+  for (size_t i = 0; i < kept && i < all.size(); ++i) sum += all[i];
   return sum / double(all.size());
 }
 
+// The law's parameter between the steps of the grid. On a wide blur the
+// limb found moves by nearly a pixel from one step of k to the next (a
+// darker limb and less blur shape the profile alike, and the limb moves out
+// to make up), so k is sought in fifths of the step, each with its best blur,
+// the residual read between the offsets tried (the best offset's own residual
+// jumps as the offset passes from one step to the next), and the least found
+// between them by a parabola.
+void BetweenSteps(const std::vector<Profile*>& chosen, const Frame& f, Law& law, double& sigma) {
+  constexpr int32_t kSteps = 4;
+  const double dk = (law.seeliger ? 0.05 : 0.025) / 5, ds = 0.075;
+  const double lo = law.seeliger ? 0 : 0.3, hi = law.seeliger ? 1 : HUGE_VAL;
+  std::vector<std::vector<double>> sharp(chosen.size());
+  std::array<double, 2 * kSteps + 1> score, blur;
+  const Law centre = law;
+  // The best blur moves with k along the valley of equal fits: each k is
+  // tried about the blur its neighbour nearer the grid's best found.
+  const auto at = [&](int32_t j, double around) {
+    const size_t i = size_t(j + kSteps);
+    const Law trial{centre.seeliger, centre.k + j * dk};
+    score[i] = HUGE_VAL, blur[i] = around;
+    if (trial.k < lo || trial.k > hi) return;
+    for (size_t n = 0; n < chosen.size(); ++n) Sharp(*chosen[n], trial, sharp[n]);
+    double r[3];
+    for (int32_t m = -1; m <= 1; ++m) {
+      const double ss = around + m * ds;
+      r[m + 1] = ss < 0.3 || ss > kWidestBlur ? HUGE_VAL : Residual(chosen, sharp, ss, f, true);
+    }
+    double best = r[1], where = around;
+    const double curve = r[0] - 2 * r[1] + r[2];
+    if (std::isfinite(curve) && curve > 0) {
+      const double x = std::clamp(0.5 * (r[0] - r[2]) / curve, -1.0, 1.0);
+      best = r[1] + 0.5 * (r[2] - r[0]) * x + 0.5 * curve * x * x, where = around + x * ds;
+    } else if (r[0] < best || r[2] < best) {
+      where = r[0] < r[2] ? around - ds : around + ds, best = std::min(r[0], r[2]);
+    }
+    score[i] = best, blur[i] = std::clamp(where, 0.3, kWidestBlur);
+  };
+  at(0, sigma);
+  for (int32_t j = 1; j <= kSteps; ++j) at(j, blur[size_t(j - 1 + kSteps)]), at(-j, blur[size_t(-j + 1 + kSteps)]);
+  size_t b = 0;
+  for (size_t i = 1; i < score.size(); ++i)
+    if (score[i] < score[b]) b = i;
+  if (!std::isfinite(score[b])) return;
+  double x = 0;
+  if (b > 0 && b + 1 < score.size() && std::isfinite(score[b - 1]) && std::isfinite(score[b + 1])) {
+    const double curve = score[b - 1] - 2 * score[b] + score[b + 1];
+    if (curve > 0) x = std::clamp(0.5 * (score[b - 1] - score[b + 1]) / curve, -0.5, 0.5);
+  }
+  law.k = centre.k + (double(b) - kSteps + x) * dk;
+  sigma = blur[b];
+}
+
 // The law and the blur that match the chosen profiles best: a coarse grid
-// over both laws, then a finer one around its best. Local: only the finer
-// grid around the law and blur given.
+// over both laws, then a finer one around its best, and on a wide blur k
+// between the finer grid's steps. Local: only the finer grid around the law
+// and blur given.
 void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, Law& law, double& sigma) {
   double best = HUGE_VAL;
   std::vector<std::vector<double>> sharp(chosen.size());
+  bool smooth = false;
   const auto search = [&](bool seeliger, double k0, double k1, double dk, double s0, double s1, double ds) {
     for (double kk = k0; kk <= k1 + 1e-9; kk += dk) {
       if (kk < (seeliger ? 0 : 0.3) || (seeliger && kk > 1)) continue;
@@ -259,7 +332,7 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
       for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], trial, sharp[i]);
       for (double ss = s0; ss <= s1 + 1e-9; ss += ds) {
         if (ss < 0.3 || ss > kWidestBlur) continue;
-        const double r = Residual(chosen, sharp, ss, f);
+        const double r = Residual(chosen, sharp, ss, f, smooth);
         if (r < best) best = r, law = trial, sigma = ss;
       }
     }
@@ -272,7 +345,13 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
   const Law coarse = law;
   const double k = coarse.k, sc = sigma;
   const double dk = coarse.seeliger ? 0.05 : 0.025;
+  // On a wide blur the finer grid and the search between its steps compare
+  // fits alike, read between the offsets tried; not at the widest blur of
+  // the scale, which a coarser scale reads again.
+  const bool wide = sigma * f.unit >= kFinestBlur && sigma < kWidestBlur - 0.3;
+  if (wide) best = HUGE_VAL, smooth = true;
   search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
+  if (wide) BetweenSteps(chosen, f, law, sigma);
 }
 
 // Means of up to every neighbouring profiles of the list (in the order of

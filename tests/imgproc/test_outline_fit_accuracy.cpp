@@ -342,6 +342,40 @@ TEST(OutlineFitAccuracy, RenderedSunsKeepTheirAccuracy) {
 
 namespace {
 
+// Large discs blurred by 1.4-2 % of the radius, where the limb found moves
+// by nearly a pixel from one step of the law's grid of k to the next (0.85 px
+// per 0.025 at a blur of 14 px): a fit that kept k on that grid read these
+// radii 0.75, 0.74 and 1.84 px large (k 1.075 where the discs have 1.05).
+// The closely framed one also lost its poles and the ends of its equator to
+// the picture's edge (centre 0.32 px, angle 0.50 degrees off); now within
+// 0.14 px, 0.22 px and 0.19 degrees. On a disc whose polar profiles cross
+// belts' edges, the law chosen on all of them read k 1.059 (radius 0.43 px
+// large); on the better half, within 0.1 px.
+TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
+  struct Case {
+    double a, rot, phase, blur;
+    bool colour;
+    uint64_t seed;
+    double centre, radius, angle;  // what the fit must hold
+  } const cases[] = {{700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.15, 0.1},
+                     {700, 157.2, 4.1, 14.0, false, 307, 0.1, 0.15, 0.1},
+                     {1000, 101.7, 6.2, 20.0, true, 306, 0.2, 0.3, 0.25},
+                     {1000, 118.4, 8.0, 20.0, false, 99, 0.15, 0.25, 0.1}};
+  const imgtest::CameraData full;
+  std::vector<FitSetRow> rows;
+  for (const Case& c : cases)
+    rows.push_back(
+        imgtest::MeasureFit(imgtest::CameraDataCase(c.a, c.rot, c.phase, c.blur, false, c.colour, full, c.seed)));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const FitSetRow& r = rows[i];
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    EXPECT_LE(r.centre, cases[i].centre) << r.name;
+    EXPECT_LE(std::fabs(r.radius), cases[i].radius) << r.name;
+    EXPECT_LE(std::fabs(r.angle), cases[i].angle) << r.name;
+  }
+}
+
 // Discs of radius 700-1000 blurred by 1.2-2 % of the radius, each at three
 // angles, for a measuring run: there the limb law's darkening and the blur
 // trade against each other, and the radius follows whichever pair wins.
