@@ -198,6 +198,17 @@ void Blur(const std::vector<double>& sharp, const std::vector<double>& kernel, b
   }
 }
 
+// The least of the parabola through (-1, l), (0, c) and (1, r): its place,
+// held within +-limit, and its value there. False, leaving both alone, where
+// the parabola does not open upwards or a value is not finite.
+bool ParabolaLeast(double l, double c, double r, double limit, double& x, double& value) {
+  const double curve = l - 2 * c + r;
+  if (!std::isfinite(curve) || !(curve > 0)) return false;
+  x = std::clamp(0.5 * (l - r) / curve, -limit, limit);
+  value = c + 0.5 * (r - l) * x + 0.5 * curve * x * x;
+  return true;
+}
+
 // The best offset of the model against the read profile: the residual sum of
 // squares of the best level and sky, the offset (pixels outward) and the
 // level. False when no offset gives a bright disc. Smooth: the residual read
@@ -232,9 +243,8 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
       res[size_t(best + 1 + kShifts)] >= 0) {
     const double l = res[size_t(best - 1 + kShifts)], c = res[size_t(best + kShifts)],
                  r = res[size_t(best + 1 + kShifts)];
-    const double curve = l - 2 * c + r;
-    if (curve > 0) shift = std::clamp(0.5 * (l - r) / curve, -0.5, 0.5);
-    if (curve > 0 && smooth) least = std::max(0.0, c + 0.5 * (r - l) * shift + 0.5 * curve * shift * shift);
+    double value;
+    if (ParabolaLeast(l, c, r, 0.5, shift, value) && smooth) least = std::max(0.0, value);
   }
   sse = least, offset = (best + shift) * kFine * f.unit, level = lev[size_t(best + kShifts)];
   return true;
@@ -293,10 +303,9 @@ void BetweenSteps(const std::vector<Profile*>& chosen, const Frame& f, Law& law,
       r[m + 1] = ss < 0.3 || ss > kWidestBlur ? HUGE_VAL : Residual(chosen, sharp, ss, f, true);
     }
     double best = r[1], where = around;
-    const double curve = r[0] - 2 * r[1] + r[2];
-    if (std::isfinite(curve) && curve > 0) {
-      const double x = std::clamp(0.5 * (r[0] - r[2]) / curve, -1.0, 1.0);
-      best = r[1] + 0.5 * (r[2] - r[0]) * x + 0.5 * curve * x * x, where = around + x * ds;
+    double x;
+    if (ParabolaLeast(r[0], r[1], r[2], 1.0, x, best)) {
+      where = around + x * ds;
     } else if (r[0] < best || r[2] < best) {
       where = r[0] < r[2] ? around - ds : around + ds, best = std::min(r[0], r[2]);
     }
@@ -310,8 +319,8 @@ void BetweenSteps(const std::vector<Profile*>& chosen, const Frame& f, Law& law,
   if (!std::isfinite(score[b])) return;
   double x = 0;
   if (b > 0 && b + 1 < score.size() && std::isfinite(score[b - 1]) && std::isfinite(score[b + 1])) {
-    const double curve = score[b - 1] - 2 * score[b] + score[b + 1];
-    if (curve > 0) x = std::clamp(0.5 * (score[b - 1] - score[b + 1]) / curve, -0.5, 0.5);
+    double value;
+    ParabolaLeast(score[b - 1], score[b], score[b + 1], 0.5, x, value);
   }
   law.k = centre.k + (double(b) - kSteps + x) * dk;
   sigma = blur[b];
