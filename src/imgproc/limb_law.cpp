@@ -356,8 +356,9 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
   const double dk = coarse.seeliger ? 0.05 : 0.025;
   // On a wide blur the finer grid and the search between its steps compare
   // fits alike, read between the offsets tried; not at the widest blur of
-  // the scale, which a coarser scale reads again.
-  const bool wide = sigma * f.unit >= kFinestBlur && sigma < kWidestBlur - 0.3;
+  // the scale, which a coarser scale reads again (the same bound as the
+  // report's: a blur just short of it is this scale's to read).
+  const bool wide = sigma * f.unit >= kFinestBlur && sigma <= kWidestBlur - 0.1;
   if (wide) best = HUGE_VAL, smooth = true;
   search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
   if (wide) BetweenSteps(chosen, f, law, sigma);

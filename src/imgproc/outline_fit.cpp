@@ -46,6 +46,14 @@ constexpr double kLooseBeltAngle = 0.5 * std::numbers::pi / 180;
 // 8-20 pixels the belts' direction erred by up to 0.05 degrees per pixel of
 // blur (0.03 typically) while their spread claimed a tenth of that.
 constexpr double kBeltAnglePerBlur = 0.033 * std::numbers::pi / 180;
+// Waves and spots tilt the belts' direction from the limb's by up to 0.6
+// degrees on rendered Jupiters with weather; belts drawn as soft dips
+// without edges, and a disc without belts, left the edge filter other edges
+// to vote on and gave directions 2.8 to 5 degrees off whose spread claimed
+// 0.06-0.1. A limb that turns the outline further than this, and far beyond
+// what it and the belts claim, holds the direction.
+constexpr double kBeltsErrAtMostDeg = 1.5;
+constexpr double kBeltsFarBeyondTheirErrors = 5;
 
 // The part of a binary picture that holds every bright region large enough
 // to be the planet (more than 400 pixels), with a pixel of margin; the whole
@@ -201,7 +209,7 @@ class OutlineFit {
   bool FilterDisc();
   bool BeltAngle(double& angle);
   bool HoldToLimbAngle(double& angle);
-  void JoinLimbTurn(const LimbLawReport& report);
+  bool JoinLimbTurn(const LimbLawReport& report);
   bool LineDirection(double& phi0);
   bool Correct(double angle);
   void ShiftAndGrow(double d, double lean);
@@ -488,7 +496,14 @@ bool OutlineFit::FitLimb() {
   LimbLawReport report;
   const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
   if (matched && report.widestBlur) return Fail(_OrbelLimbUnclear);
-  if (matched) JoinLimbTurn(report);
+  // The limb's turn is found in steps from the direction handed in: a
+  // direction it keeps against the belts' is matched once more from there.
+  if (matched && JoinLimbTurn(report)) {
+    LimbLawReport again;
+    if (FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &again) && !again.widestBlur &&
+        again.turnSigma >= 0)
+      BD.Umrandung->mPhiRad += again.turn;
+  }
   return true;
 }
 
@@ -498,18 +513,21 @@ bool OutlineFit::FitLimb() {
 // limb's offsets share the blur and the noise of neighbouring profiles.
 // Where the limb turns the outline further than the belts can err, the belt
 // transform took another family of edges: the limb's direction is kept, as
-// the conic's is.
-void OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
-  if (!(report.turnSigma >= 0)) return;
+// the conic's is, and true is returned.
+bool OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
+  if (!(report.turnSigma >= 0)) return false;
   const double floor = std::max(kBeltAngleFloor, kBeltAnglePerBlur * report.sigma);
   const double belts = mBeltSigma >= 0 ? std::hypot(mBeltSigma, floor) : std::max(kLooseBeltAngle, floor);
   const double limb = std::hypot(report.turnSigma, kLimbAngleFloor);
-  if (std::fabs(report.turn) > kBeltLimbToleranceDeg * kDeg) {
+  const double turn = std::fabs(report.turn);
+  if (turn > kBeltLimbToleranceDeg * kDeg ||
+      (turn > kBeltsErrAtMostDeg * kDeg && turn > kBeltsFarBeyondTheirErrors * std::hypot(belts, limb))) {
     BD.Umrandung->mPhiRad += report.turn;
     BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
-    return;
+    return true;
   }
   BD.Umrandung->mPhiRad += report.turn * belts * belts / (belts * belts + limb * limb);
+  return false;
 }
 
 bool OutlineFit::Optimise() {

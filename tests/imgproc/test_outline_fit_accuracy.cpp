@@ -350,14 +350,17 @@ namespace {
 // the picture's edge (centre 0.32 px, angle 0.50 degrees off); now within
 // 0.14 px, 0.22 px and 0.19 degrees. On a disc whose polar profiles cross
 // belts' edges, the law chosen on all of them read k 1.059 (radius 0.43 px
-// large); on the better half, within 0.1 px.
+// large); on the better half, within 0.1 px. A blur read near the widest of
+// its scale (3.6 of 4 steps) was left on the grid: k 1.025, radius 0.97 px
+// small; now 0.18 px.
 TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
   struct Case {
     double a, rot, phase, blur;
     bool colour;
     uint64_t seed;
     double centre, radius, angle;  // what the fit must hold
-  } const cases[] = {{700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.15, 0.1},
+  } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.1, 0.25, 0.1},
+                     {700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.15, 0.1},
                      {700, 157.2, 4.1, 14.0, false, 307, 0.1, 0.15, 0.1},
                      {1000, 101.7, 6.2, 20.0, true, 306, 0.2, 0.3, 0.25},
                      {1000, 118.4, 8.0, 20.0, false, 99, 0.15, 0.25, 0.1}};
@@ -390,4 +393,57 @@ TEST(OutlineFitAccuracy, DISABLED_WideBlurLargeDiscTable) {
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
 }
+}  // namespace
+namespace {
+
+// A Jupiter drawn another way than the set's: belts as soft dips across the
+// picture's rows (no edges a degree wide), the limb an error-function edge
+// under Minnaert's law, no noise; the north belt waving or still. The belt
+// transform finds 2.8 to 5 degrees off on these, claiming 0.06-0.09 of
+// spread, and the limb, whose own turn held the direction within 0.6 degrees
+// on every set disc, turned it back by all but 0.3-0.94 degrees; now within
+// 0.07.
+std::unique_ptr<ImageT> SoftBeltDisc(const imgtest::DiscSpec& s, bool wave) {
+  const double b = s.a / s.axisRatio, blur = s.blurSigma, k = s.minnaert;
+  const double c = std::cos(s.rotDeg * std::numbers::pi / 180), sn = std::sin(s.rotDeg * std::numbers::pi / 180);
+  auto image = std::make_unique<ImageT>();
+  image->CreateImage(s.width, s.height);
+  for (int32_t y = 0; y < s.height; ++y)
+    for (int32_t x = 0; x < s.width; ++x) {
+      const double dx = x - s.x0, dy = y - s.y0, u = dx * c + dy * sn, v = -dx * sn + dy * c;
+      const double rr = std::hypot(u / s.a, v / b);
+      const double edge = 0.5 * (1 + std::erf((1 - rr) * s.a / (blur * std::sqrt(2.0))));
+      const double mu = std::max(std::sqrt(std::max(0.0, 1 - std::min(rr, 1.0) * std::min(rr, 1.0))), 0.5 * blur / s.a);
+      const double lat = v / b, north = 0.25 + (wave ? 0.01 * std::sin(6 * u / s.a) : 0);
+      const double albedo =
+          1 - 0.25 * std::exp(-std::pow((lat - north) / 0.06, 2)) - 0.3 * std::exp(-std::pow((lat + 0.3) / 0.07, 2));
+      const int64_t level = std::llround(900 + 51100 * edge * std::pow(mu, 2 * k - 1) * albedo);
+      image->SetPoint(x, y, ImageT::RGBPoint(level, level, level));
+    }
+  return image;
+}
+
+TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
+  std::vector<FitSetRow> rows;
+  for (const bool wave : {false, true}) {
+    imgtest::DiscSpec s;
+    s.width = s.height = 1600, s.x0 = 799.5 + 3.3, s.y0 = 799.5 - 2.1, s.a = 750, s.axisRatio = 1 / (1 - 0.06487);
+    s.rotDeg = -66.6, s.orie = _NR, s.blurSigma = 6, s.minnaert = 0.85;
+    s.dejDeg = 3.208, s.dsjDeg = 2.889, s.phaseDeg = 0.019;
+    const auto image = SoftBeltDisc(s, wave);
+    auto bd = imgtest::FitStateFor(s, *image);
+    rows.push_back(imgtest::MeasureFit(wave ? "soft_belts_waving" : "soft_belts", *bd,
+                                       imgtest::FitTruth{s.x0, s.y0, s.a, s.rotDeg}));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  for (const FitSetRow& r : rows) {
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    // This limb is no blurred Minnaert limb (the law stops at the edge the
+    // error function draws), so the radius misses by up to 0.55 pixels.
+    EXPECT_LE(r.centre, 0.3) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.7) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
+  }
+}
+
 }  // namespace
