@@ -16,6 +16,16 @@ namespace {
 
 using imgtest::FitSetRow;
 
+// Every disc fitted, each within the errors given (pixels, pixels, degrees).
+void ExpectEachWithin(const std::vector<FitSetRow>& rows, double centre, double radius, double angle) {
+  for (const FitSetRow& r : rows) {
+    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+    EXPECT_LE(r.centre, centre) << r.name;
+    EXPECT_LE(std::fabs(r.radius), radius) << r.name;
+    EXPECT_LE(std::fabs(r.angle), angle) << r.name;
+  }
+}
+
 // A textured Jupiter of radius 220 pixels at the instant jd, turned to the
 // sky's north, blurred and noised as a telescope picture in 8 bits. Shaded by
 // the Sun: unshaded, the renderer lights the disc evenly up to a sharp
@@ -196,12 +206,7 @@ TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
     rows.push_back(imgtest::MeasureFit({name, s}));
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
-  for (const FitSetRow& r : rows) {
-    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-    EXPECT_LE(r.centre, 0.2) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 0.45) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
-  }
+  ExpectEachWithin(rows, 0.2, 0.45, 0.1);
 }
 
 // Read and shot noise on a limb that darkens strongly draws the fitted limb
@@ -237,12 +242,7 @@ TEST(OutlineFitAccuracy, CameraDataIsFittedWithinTheGoals) {
   EXPECT_LE(s.medianCentre, 0.1);
   EXPECT_LE(s.medianRadius, 0.15);
   EXPECT_LE(s.medianAngle, 0.1);
-  for (const FitSetRow& r : rows) {
-    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-    EXPECT_LE(r.centre, 0.5) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 0.6) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 0.3) << r.name;
-  }
+  ExpectEachWithin(rows, 0.5, 0.6, 0.3);
 }
 
 // Data of 10, 12 or 14 bits written unscaled into a 16-bit picture (the
@@ -436,14 +436,9 @@ TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
                                        imgtest::FitTruth{s.x0, s.y0, s.a, s.rotDeg}));
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
-  for (const FitSetRow& r : rows) {
-    ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-    // This limb is no blurred Minnaert limb (the law stops at the edge the
-    // error function draws), so the radius misses by up to 0.55 pixels.
-    EXPECT_LE(r.centre, 0.3) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 0.7) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
-  }
+  // This limb is no blurred Minnaert limb (the law stops at the edge the
+  // error function draws), so the radius misses by up to 0.55 pixels.
+  ExpectEachWithin(rows, 0.3, 0.7, 0.1);
 }
 
 }  // namespace
