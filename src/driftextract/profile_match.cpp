@@ -146,21 +146,19 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   Normalise(p1, p2, N);
   // The partner of sample i at shift j is r = i + j brought into 0..N by whole
   // turns of N samples; laid out once so that the loop reads it contiguously.
-  std::vector<float> u(size_t(N + 1 + 2 * S)), wu(size_t(N + 1 + 2 * S)), cu(size_t(N + 1 + 2 * S)),
-      cwu(size_t(N + 1 + 2 * S));
+  std::vector<int> partner(size_t(N + 1 + 2 * S));
   for (int k = 0; k < N + 1 + 2 * S; ++k) {
     int r = k - S;
     while (r < 0) r += N;
     while (r > N) r -= N;
-    u[size_t(k)] = mU[size_t(r)];
-    wu[size_t(k)] = mWU[size_t(r)];
-    cu[size_t(k)] = mCU[size_t(r)];
-    cwu[size_t(k)] = mCWU[size_t(r)];
+    partner[size_t(k)] = r;
   }
-  mU.swap(u);
-  mWU.swap(wu);
-  mCU.swap(cu);
-  mCWU.swap(cwu);
+  std::vector<float> laid;
+  for (std::vector<float>* v : {&mU, &mWU, &mCU, &mCWU}) {
+    laid.resize(partner.size());
+    for (size_t k = 0; k < partner.size(); ++k) laid[k] = (*v)[size_t(partner[k])];
+    v->swap(laid);
+  }
 
   mScores.assign(size_t(2 * S + 1), kRejectedScore);
   double sumAccepted = 0, bestScore = -1e300;

@@ -393,8 +393,6 @@ TEST(OutlineFitAccuracy, DISABLED_WideBlurLargeDiscTable) {
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
 }
-}  // namespace
-namespace {
 
 // A Jupiter drawn another way than the set's: belts as soft dips across the
 // picture's rows (no edges a degree wide), the limb an error-function edge
