@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imaging/image_loading.h"
 #include "imgproc/disc_geometry.h"
@@ -212,7 +213,9 @@ class OutlineFit {
   bool JoinLimbTurn(const LimbLawReport& report);
   bool LineDirection(double& phi0);
   bool Correct(double angle);
+  void EquatorShift(double d, double lean, double& sx, double& sy) const;
   void ShiftAndGrow(double d, double lean);
+  void FaceTheSun();
   double TerminatorLean() const;
   void CorrectAspect();
   bool FitLimb();
@@ -403,16 +406,65 @@ bool OutlineFit::HoldToLimbAngle(double& angle) {
   return false;
 }
 
-// Moves the centre by d along the equator (towards the side the signs give),
-// and by d times lean across it, and grows the radius by |d|.
-void OutlineFit::ShiftAndGrow(double d, double lean) {
-  EllipseT& e = *BD.Umrandung;
+// The move by d along the equator (towards the side the signs give) and by
+// d times lean across it.
+void OutlineFit::EquatorShift(double d, double lean, double& sx, double& sy) const {
+  const EllipseT& e = *BD.Umrandung;
   const double along = BD.Orie == _SV || BD.Orie == _NV ? -d : d, across = -d * lean;
   const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
-  double sx = along * c - across * s, sy = along * s + across * c;
+  sx = along * c - across * s, sy = along * s + across * c;
   if (BD.Orie == _SR || BD.Orie == _SV) sx = -sx, sy = -sy;
+}
+
+// Moves the centre by d along the equator and by d times lean across it, and
+// grows the radius by |d|.
+void OutlineFit::ShiftAndGrow(double d, double lean) {
+  double sx, sy;
+  EquatorShift(d, lean, sx, sy);
+  EllipseT& e = *BD.Umrandung;
   e.mX0 += sx, e.mY0 += sy;
   e.mA += std::fabs(d);
+}
+
+// An equator near the vertical gives two frames half a turn apart, either
+// side of +-90 degrees, and the belt transform's whole degrees pick one of
+// them by chance. The other turns the Sun's lighting about the centre: the
+// phase correction then moved the centre away from the Sun, and the limb law
+// matched a lighting the disc does not show, by 1.2 pixels at a phase of 0.8
+// degrees on a disc of radius 750 and by 0.9 at a phase of 0.2 where the Sun
+// stood 0.8 degrees further north than the Earth. The frame kept is the one
+// whose lighting the picture shows: over a ring inside the limb, each pair
+// of points mirrored through the centre differs in log brightness as the two
+// incidences of the sunlight differ under one frame, and oppositely under
+// the other. Pairs that leave the picture are left out, so that a disc the
+// picture's edge cuts compares only what it shows.
+void OutlineFit::FaceTheSun() {
+  EllipseT& e = *BD.Umrandung;
+  if (std::fabs(std::remainder(e.mPhiRad, std::numbers::pi)) < kEightySevenDeg) return;
+  const auto& eph = Eph();
+  const ImageT& image = *BD.Bild;
+  const double q = e.mA > 0 ? e.mB / e.mA : 1;
+  const auto level = [&image, &e](double xd, double yd, double& v) {
+    double x, y;
+    DiskToImage(xd, yd, x, y, e);
+    if (!(x >= 0 && y >= 0 && x <= image.Spalten - 1 && y <= image.Zeilen - 1)) return false;
+    v = imgproc::BilinearLevel(image, x, y, _Green_Channel);
+    return v > 0;
+  };
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
+  double score = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double t = std::numbers::pi * (i + 0.5) / n;
+    for (double r = 0.8; r <= 0.961; r += 0.02) {
+      const double xd = r * std::cos(t), yd = r * q * std::sin(t);
+      const double here = GetLambertShadingFactor(xd, yd, eph.mPwDeg, eph.mDsjDeg, eph.mDejDeg, &e, 1),
+                   there = GetLambertShadingFactor(-xd, -yd, eph.mPwDeg, eph.mDsjDeg, eph.mDejDeg, &e, 1);
+      double a, b;
+      if (!(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b)) continue;
+      score += std::log(here / there) * std::log(a / b);
+    }
+  }
+  if (score < 0) e.mPhiRad += e.mPhiRad > 0 ? -std::numbers::pi : std::numbers::pi;
 }
 
 // The terminator stands square to the Sun's direction as seen on the disc,
@@ -466,6 +518,7 @@ bool OutlineFit::Correct(double angle) {
   }
   ShowOutline(QStringLiteral("Jupiter mit verif., ausrichtungs- und aspektkorrigierter Umrandung"));
   if (mPlanet != _Jupiter) return true;
+  FaceTheSun();
   const double pw = Eph().mPwDeg;
   double d = e.mA * (1 - std::cos(pw * kDeg)) / 2;
   if (pw < 0) d = -d;

@@ -440,7 +440,9 @@ TEST(OutlineFit, DebugShowsEveryStepInItsOwnViewer) {
     // The accumulators have a row per degree; every other view is the picture.
     EXPECT_EQ(views[i].size.height(), hough ? 271 : 240) << expected[i];
     // The marked angle, the line and the outline are drawn in red.
-    if (hough || i >= 10) EXPECT_TRUE(views[i].red) << expected[i];
+    if (hough || i >= 10) {
+      EXPECT_TRUE(views[i].red) << expected[i];
+    }
   }
   views.clear();
   const DiscSpec sun = Sun(200, 70, 1.0, false);

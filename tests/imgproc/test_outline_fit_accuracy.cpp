@@ -439,4 +439,26 @@ TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
   ExpectEachWithin(rows, 0.3, 0.7, 0.1);
 }
 
+// An equator within a few tenths of a degree of the vertical: the belts give
+// its line, not which end is which, and the frame turned by half a turn puts
+// the terminator on the lit side. Taken so, these discs were fitted with
+// their centre 1.1-11 pixels off along the equator (4.6 px at radius 160 and
+// phase 9.5 degrees, 1.2 px at radius 750 and phase 0.8).
+TEST(OutlineFitAccuracy, AnUprightEquatorTakesTheSideTheSunLights) {
+  struct Case {
+    double a, rot, phase;
+  } const cases[] = {{160, 89.9, -9.5}, {560, 89.8, 9.5},  {560, 90.0, -9.5},
+                     {100, 90.0, -3.0}, {750, 89.99, 1.5}, {750, 89.9, 0.8}};
+  std::vector<FitSetRow> rows;
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, 1.4, 0.004, false, 77);
+    s.minnaert = 1.01, s.photons = 20000, s.dejDeg = 1.2, s.dsjDeg = 2.0;
+    char name[64];
+    std::snprintf(name, sizeof name, "r%.0f_rot%.2f_p%+.1f", c.a, c.rot, c.phase);
+    rows.push_back(imgtest::MeasureFit({name, s}));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  ExpectEachWithin(rows, 0.05, 0.15, 0.1);
+}
+
 }  // namespace
