@@ -55,6 +55,13 @@ constexpr double kBeltAnglePerBlur = 0.033 * std::numbers::pi / 180;
 // what it and the belts claim, holds the direction.
 constexpr double kBeltsErrAtMostDeg = 1.5;
 constexpr double kBeltsFarBeyondTheirErrors = 5;
+// Without a preset pixel aspect, the aspect is read from the outline's own
+// shape along the belts' direction, and an error e of it turns the limb's
+// long axis by e/2 sin(2 phi) (1 + q^2) / (1 - q^2), nearly 15 e for
+// Jupiter: on rendered discs the aspects read erred by up to 0.0034 (0.0016
+// typically), and the limb, claiming 0.04-0.25 degrees, turned the outline
+// by up to 0.7 degrees from belts that held it within 0.1.
+constexpr double kReadAspectError = 0.002;
 
 // The part of a binary picture that holds every bright region large enough
 // to be the planet (more than 400 pixels), with a pixel of margin; the whole
@@ -564,14 +571,21 @@ bool OutlineFit::FitLimb() {
 // how firmly it holds it: the belts wave and carry spots, which their spread
 // shows only in part (a long wave can tilt several edges alike), and the
 // limb's offsets share the blur and the noise of neighbouring profiles.
-// Where the limb turns the outline further than the belts can err, the belt
+// Without a preset aspect the limb's direction answers for the aspect read
+// too. Where the limb turns the outline further than the belts can err, the belt
 // transform took another family of edges: the limb's direction is kept, as
 // the conic's is, and true is returned.
 bool OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
   if (!(report.turnSigma >= 0)) return false;
   const double floor = std::max(kBeltAngleFloor, kBeltAnglePerBlur * report.sigma);
   const double belts = mBeltSigma >= 0 ? std::hypot(mBeltSigma, floor) : std::max(kLooseBeltAngle, floor);
-  const double limb = std::hypot(report.turnSigma, kLimbAngleFloor);
+  double limb = std::hypot(report.turnSigma, kLimbAngleFloor);
+  if (!(BD.Aspektvorgabe > 0)) {
+    const double q = 1 / PlanetAxisRatio[_Jupiter];
+    const double mimic =
+        kReadAspectError / 2 * std::fabs(std::sin(2 * BD.Umrandung->mPhiRad)) * (1 + q * q) / (1 - q * q);
+    limb = std::hypot(limb, mimic);
+  }
   const double turn = std::fabs(report.turn);
   if (turn > kBeltLimbToleranceDeg * kDeg ||
       (turn > kBeltsErrAtMostDeg * kDeg && turn > kBeltsFarBeyondTheirErrors * std::hypot(belts, limb))) {

@@ -95,10 +95,11 @@ TEST_P(OutlineFitAccuracy, CentreRadiusAndRotationMatchTheTruth) {
   const bool sun = c.planet == _Sun;
   EXPECT_LE(std::hypot(e.mX0 - c.spec.x0, e.mY0 - c.spec.y0), sun ? 0.2 : 1.0) << c.name;
   EXPECT_NEAR(e.mA / c.spec.a, 1.0, sun ? 0.002 : 0.012) << c.name << " a=" << e.mA;
-  // The rotation holds within 0.65 degrees here (without a preset aspect);
-  // with the belt transform's whole degrees unrefined, 1.17.
+  // The rotation holds within 0.1 degrees here, without a preset aspect: the
+  // limb's direction, which then answers for the aspect read from the
+  // outline too, had turned these discs by up to 0.69 degrees.
   if (c.planet == _Jupiter) {
-    EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 0.8) << c.name;
+    EXPECT_NEAR(RotationError(e.mPhiRad, c.spec.rotDeg * std::numbers::pi / 180), 0, 0.2) << c.name;
   }
   EXPECT_EQ(int(sink.mSteps.size()), sink.mMax);
   EXPECT_FALSE(sink.mVisible);
