@@ -443,16 +443,21 @@ TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
 // its line, not which end is which, and the frame turned by half a turn puts
 // the terminator on the lit side. Taken so, these discs were fitted with
 // their centre 1.1-11 pixels off along the equator (4.6 px at radius 160 and
-// phase 9.5 degrees, 1.2 px at radius 750 and phase 0.8).
+// phase 9.5 degrees, 1.2 px at radius 750 and phase 0.8). At a phase of 0.2
+// with weather the Sun's 0.8 degrees of latitude beyond the Earth's tell
+// the frames apart: comparing only the ends of the equator took the wrong
+// one there (0.89 px), and so did the transform on the first of these.
 TEST(OutlineFitAccuracy, AnUprightEquatorTakesTheSideTheSunLights) {
   struct Case {
     double a, rot, phase;
-  } const cases[] = {{160, 89.9, -9.5}, {560, 89.8, 9.5},  {560, 90.0, -9.5},
-                     {100, 90.0, -3.0}, {750, 89.99, 1.5}, {750, 89.9, 0.8}};
+    int weather;  // the pattern drawn, or -1 for plain belts
+  } const cases[] = {{160, 89.9, -9.5, -1}, {560, 89.8, 9.5, -1}, {560, 90.0, -9.5, -1}, {100, 90.0, -3.0, -1},
+                     {750, 89.99, 1.5, -1}, {750, 89.9, 0.8, -1}, {750, 90.1, 0.2, 0},   {750, 89.9, 0.2, 1}};
   std::vector<FitSetRow> rows;
   for (const Case& c : cases) {
     imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, 1.4, 0.004, false, 77);
     s.minnaert = 1.01, s.photons = 20000, s.dejDeg = 1.2, s.dsjDeg = 2.0;
+    if (c.weather >= 0) s.weather = imgtest::DrawWeather(uint64_t(31 * c.weather + 5), 1.0, 90.0 * c.weather);
     char name[64];
     std::snprintf(name, sizeof name, "r%.0f_rot%.2f_p%+.1f", c.a, c.rot, c.phase);
     rows.push_back(imgtest::MeasureFit({name, s}));
