@@ -43,7 +43,8 @@ struct DiscBox {
   bool Holds(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && Row(y); }
 };
 
-// Cosine of the Sun's incidence at disc point (xd, yd); false off the planet.
+}  // namespace
+
 bool Incidence(const double L[3], double xd, double yd, double sinD, double cosD, double q, double& mu) {
   const double z = DiskDepth(xd, yd, sinD, cosD, q);
   if (!(z >= 0 && z <= 1)) return false;
@@ -53,8 +54,6 @@ bool Incidence(const double L[3], double xd, double yd, double sinD, double cosD
   mu = L[0] * nx + L[1] * ny + L[2] * nz;
   return true;
 }
-
-}  // namespace
 
 void SunDirectionVector(double DsjDeg, double DejDeg, double PwDeg, double q, double L[3]) {
   const double q2 = q * q, t = TanSafe(DsjDeg * kDeg) / q2, m = std::sqrt(q2 * t * t + 1);

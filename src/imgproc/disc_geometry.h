@@ -18,6 +18,10 @@ class TWriteOutBase;
 // north pole, z to the observer) from the Sun's and Earth's planetocentric
 // declinations, the signed phase angle (degrees) and the axis ratio q.
 void SunDirectionVector(double DsjDeg, double DejDeg, double PwDeg, double q, double L[3]);
+// Cosine of the Sun's incidence at disc point (xd, yd) for the Sun's
+// direction L, the sine and cosine of the Earth's declination and the axis
+// ratio q; negative on the night side, false off the planet.
+bool Incidence(const double L[3], double xd, double yd, double sinD, double cosD, double q, double& mu);
 
 // Fits Umrandung (which must be empty) to the contour of region `index`,
 // drops points farther than 3 % of the radius and fits again. False when the

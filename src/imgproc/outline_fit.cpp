@@ -450,7 +450,9 @@ void OutlineFit::FaceTheSun() {
   if (std::fabs(std::remainder(e.mPhiRad, std::numbers::pi)) < kEightySevenDeg) return;
   const auto& eph = Eph();
   const ImageT& image = *BD.Bild;
-  const double q = e.mA > 0 ? e.mB / e.mA : 1;
+  const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(eph.mDejDeg * kDeg), cosD = std::cos(eph.mDejDeg * kDeg);
+  double L[3];
+  SunDirectionVector(eph.mDsjDeg, eph.mDejDeg, eph.mPwDeg, q, L);
   const auto level = [&image, &e](double xd, double yd, double& v) {
     double x, y;
     DiskToImage(xd, yd, x, y, e);
@@ -462,12 +464,12 @@ void OutlineFit::FaceTheSun() {
   double score = 0;
   for (int32_t i = 0; i < n; ++i) {
     const double t = std::numbers::pi * (i + 0.5) / n;
-    for (double r = 0.8; r <= 0.961; r += 0.02) {
-      const double xd = r * std::cos(t), yd = r * q * std::sin(t);
-      const double here = GetLambertShadingFactor(xd, yd, eph.mPwDeg, eph.mDsjDeg, eph.mDejDeg, &e, 1),
-                   there = GetLambertShadingFactor(-xd, -yd, eph.mPwDeg, eph.mDsjDeg, eph.mDejDeg, &e, 1);
-      double a, b;
-      if (!(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b)) continue;
+    for (int32_t ring = 0; ring <= 8; ++ring) {
+      const double r = 0.8 + 0.02 * ring, xd = r * std::cos(t), yd = r * q * std::sin(t);
+      double here, there, a, b;
+      if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
+          !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
+        continue;
       score += std::log(here / there) * std::log(a / b);
     }
   }
