@@ -10,6 +10,7 @@
 #include "imgproc/fit_models.h"
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
+#include "imgproc/pixel_rows.h"
 #include "numerics/angle_constants.h"
 #include "numerics/angles.h"
 
@@ -305,10 +306,11 @@ std::vector<double> EdgeLatitudes(const std::vector<EdgeSample>& samples) {
 
 // The weighted line through an edge's samples, latitude against its change
 // with the angle, twice more without the samples far from it (a spot or a
-// festoon that meets the edge): its slope is the edge's tilt.
-bool FitEdge(std::vector<EdgeSample> near, EdgeTurn& edge) {
+// festoon that meets the edge): its slope is the edge's tilt. False with
+// fewer than `least` samples.
+bool FitEdge(std::vector<EdgeSample> near, EdgeTurn& edge, size_t least = 20) {
   for (int pass = 0; pass < 3; ++pass) {
-    if (near.size() < 20) return false;
+    if (near.size() < least) return false;
     double sg = 0, sx = 0, sy = 0;
     for (const EdgeSample& s : near) sg += s.g, sx += s.g * s.slope, sy += s.g * s.lat;
     const double mx = sx / sg, my = sy / sg;
@@ -388,6 +390,231 @@ bool AverageTurn(const std::vector<EdgeTurn>& edges, double& turn, double& sigma
   return true;
 }
 
+// The belts read on the picture's brightness rather than on its edge
+// skeleton: on a noisy disc most skeleton pixels are noise, which gathers
+// by latitude as well under any angle near the true one. Each column of the
+// disc along the equator gives a profile of log brightness by latitude; an
+// edge of a belt appears in a column shifted in latitude by the column's
+// change of latitude with the angle times the angle's error. Log brightness
+// makes the lighting an offset, which each column's fit takes out.
+constexpr int32_t kBrightColumns = 12;
+// Either side of the centre along the equator (of the equatorial radius),
+// and the least depth of the surface: nearer the limb the blur and the
+// foreshortening smear the edges.
+constexpr double kBrightReach = 0.8;
+constexpr double kBrightLeastDepth = 0.35;
+constexpr double kBrightLatitudes = 62;
+// A column's shift is weighed by its own error and by how far an edge's
+// waves move it (degrees of latitude).
+constexpr double kColumnWave = 0.3;
+// Bins of a profile hold at least this many pixels.
+constexpr int32_t kLeastInBin = 3;
+
+// A pixel of the disc: its latitude (degrees), the latitude's change with
+// the angle (degrees per radian), log level and column.
+struct BrightSample {
+  float lat, slope, level;
+  int32_t column;
+};
+
+// The disc's pixels within the columns, every stride-th on a large disc; a
+// profile bin covers that many pixels at the centre.
+std::vector<BrightSample> GatherBrightness(const ImageT& image, ChannelT channel, double background,
+                                           const EllipseT& outline, double& binDeg) {
+  std::vector<BrightSample> samples;
+  const double q = outline.mA != 0 ? outline.mB / outline.mA : 1.0;
+  const double sinD = std::sin(outline.mDejRad), cosD = std::cos(outline.mDejRad);
+  const int32_t stride = std::max(1, int32_t(outline.mA / 300));
+  binDeg = stride / outline.mA / kDeg;
+  constexpr double kStep = 0.05 * kDeg;
+  EllipseT turned;
+  turned.Copy(&outline);
+  turned.mPhiRad += kStep;
+  const double reach = std::max(outline.mA, outline.mB) * std::max(1.0, outline.mAspekt) + 2;
+  const int32_t x0 = std::max(0, int32_t(outline.mX0 - reach)),
+                x1 = std::min(image.Spalten - 1, int32_t(outline.mX0 + reach));
+  const int32_t y0 = std::max(0, int32_t(outline.mY0 - reach)),
+                y1 = std::min(image.Zeilen - 1, int32_t(outline.mY0 + reach));
+  const auto latitude = [&](double xd, double yd, double& lat) {
+    const double z = DiskDepth(xd, yd, sinD, cosD, q);
+    if (!(z >= kBrightLeastDepth && z <= 1)) return false;
+    double sinL, cosL, tanLat;
+    return DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q);
+  };
+  for (int32_t y = y0; y <= y1; y += stride)
+    for (int32_t x = x0; x <= x1; x += stride) {
+      double xd, yd, lat, xt, yt, latTurned;
+      ImageToDisk(x, y, xd, yd, outline);
+      if (!(std::fabs(xd) < kBrightReach) || !latitude(xd, yd, lat) || std::fabs(lat) > kBrightLatitudes) continue;
+      int64_t p;
+      image.GetPoint(x, y, p);
+      const double level = imgproc::ChannelLevel(p, channel) - background;
+      if (!(level > 0)) continue;
+      ImageToDisk(x, y, xt, yt, turned);
+      if (!latitude(xt, yt, latTurned)) continue;
+      const int32_t column =
+          std::min(kBrightColumns - 1, int32_t((xd + kBrightReach) / (2 * kBrightReach) * kBrightColumns));
+      samples.push_back({float(lat), float((latTurned - lat) / kStep), float(std::log(level)), column});
+    }
+  return samples;
+}
+
+// Each column's mean log level and mean latitude change by latitude bin,
+// under the angle turned by `turn` (radians) from the one the samples were
+// read at.
+struct BrightProfiles {
+  int32_t bins = 0;
+  double first = 0, width = 1;
+  std::vector<double> level, slope, count;  // [column * bins + bin]
+  double Lat(int32_t b) const { return first + (b + 0.5) * width; }
+  size_t At(int32_t c, int32_t b) const { return size_t(c) * size_t(bins) + size_t(b); }
+  bool Filled(int32_t c, int32_t b) const { return count[At(c, b)] >= kLeastInBin; }
+};
+
+BrightProfiles BinBrightness(const std::vector<BrightSample>& samples, double binDeg, double turn) {
+  BrightProfiles p;
+  p.width = binDeg, p.first = -kBrightLatitudes - 2;
+  p.bins = int32_t(2 * (kBrightLatitudes + 2) / binDeg) + 1;
+  const size_t n = size_t(p.bins) * kBrightColumns;
+  p.level.assign(n, 0), p.slope.assign(n, 0), p.count.assign(n, 0);
+  for (const BrightSample& s : samples) {
+    const int32_t b = int32_t(std::floor((s.lat + s.slope * turn - p.first) / p.width));
+    if (b < 0 || b >= p.bins) continue;
+    const size_t i = p.At(s.column, b);
+    p.level[i] += s.level, p.slope[i] += s.slope, p.count[i] += 1;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (p.count[i] > 0) p.level[i] /= p.count[i], p.slope[i] /= p.count[i];
+  return p;
+}
+
+// The disc's mean profile, summed from the columns' steps between
+// neighbouring bins, so that a column that starts or ends at a latitude
+// makes no step of its own.
+std::vector<double> MeanBrightness(const BrightProfiles& p) {
+  std::vector<double> g(size_t(p.bins), 0);
+  for (int32_t b = 1; b < p.bins; ++b) {
+    double sum = 0;
+    int32_t n = 0;
+    for (int32_t c = 0; c < kBrightColumns; ++c)
+      if (p.Filled(c, b) && p.Filled(c, b - 1)) sum += p.level[p.At(c, b)] - p.level[p.At(c, b - 1)], ++n;
+    g[size_t(b)] = g[size_t(b - 1)] + (n >= kBrightColumns / 2 ? sum / n : 0);
+  }
+  return g;
+}
+
+// The belts' edges: the peaks of the mean profile's slope, smoothed over
+// 0.4 degrees, of at least 0.15 of the highest; two less than 2.5 degrees
+// apart count as one, as on the skeleton.
+std::vector<double> BrightEdges(const std::vector<double>& g, const BrightProfiles& p) {
+  const int32_t n = p.bins;
+  const double sigma = std::max(1.0, 0.4 / p.width);
+  const int32_t reach = int32_t(std::ceil(3 * sigma));
+  std::vector<double> d(size_t(n), 0);
+  for (int32_t b = 1; b + 1 < n; ++b) {
+    double sum = 0, w = 0;
+    for (int32_t j = -reach; j <= reach; ++j) {
+      const int32_t k = b + j;
+      if (k < 1 || k + 1 >= n) continue;
+      const double wk = std::exp(-0.5 * j * j / (sigma * sigma));
+      sum += wk * (g[size_t(k + 1)] - g[size_t(k - 1)]) / 2, w += wk;
+    }
+    d[size_t(b)] = std::fabs(sum / w);
+  }
+  const double top = *std::max_element(d.begin(), d.end());
+  std::vector<std::pair<double, double>> peaks;  // height, latitude
+  for (int32_t b = 1; b + 1 < n; ++b)
+    if (d[size_t(b)] >= d[size_t(b - 1)] && d[size_t(b)] > d[size_t(b + 1)] && d[size_t(b)] >= 0.15 * top &&
+        std::fabs(p.Lat(b)) < kBrightLatitudes - 3)
+      peaks.push_back({d[size_t(b)], p.Lat(b)});
+  std::sort(peaks.rbegin(), peaks.rend());
+  std::vector<double> edges;
+  for (const auto& peak : peaks)
+    if (std::none_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - peak.second) < 2.5; }))
+      edges.push_back(peak.second);
+  return edges;
+}
+
+// The mean profile at latitude lat, linearly between bins.
+double MeanAt(const std::vector<double>& g, const BrightProfiles& p, double lat) {
+  const double u = std::clamp((lat - p.first) / p.width - 0.5, 0.0, double(p.bins - 1) - 1e-9);
+  const int32_t b = int32_t(u);
+  const double f = u - b;
+  return g[size_t(b)] * (1 - f) + g[size_t(std::min(b + 1, p.bins - 1))] * f;
+}
+
+// Takes the least-squares line in x (an offset and a tilt of the lighting)
+// out of v.
+void RemoveLine(const std::vector<double>& x, std::vector<double>& v) {
+  const double n = double(x.size());
+  double sx = 0, sv = 0;
+  for (size_t i = 0; i < x.size(); ++i) sx += x[i], sv += v[i];
+  const double mx = sx / n, mv = sv / n;
+  double sxx = 0, sxv = 0;
+  for (size_t i = 0; i < x.size(); ++i) sxx += (x[i] - mx) * (x[i] - mx), sxv += (x[i] - mx) * (v[i] - mv);
+  const double b = sxx > 0 ? sxv / sxx : 0;
+  for (size_t i = 0; i < x.size(); ++i) v[i] -= mv + b * (x[i] - mx);
+}
+
+// How far (degrees of latitude) column c's profile lies from the mean one
+// within a window around the edge at lat, beside an offset and a tilt of
+// the lighting, found in steps; its variance from the residuals and the
+// column's mean latitude change with the angle. False where the column does
+// not cover the window or the shift leaves it.
+bool ColumnShift(const BrightProfiles& p, const std::vector<double>& g, int32_t c, double lat, double& shift,
+                 double& variance, double& slope) {
+  const double half = std::max(2.0, 4 * p.width);
+  const int32_t b0 = int32_t(std::floor((lat - half - p.first) / p.width)),
+                b1 = int32_t(std::floor((lat + half - p.first) / p.width));
+  if (b0 < 1 || b1 + 1 >= p.bins) return false;
+  std::vector<double> x, gradient, residual;
+  shift = 0;
+  for (int step = 0; step < 4; ++step) {
+    x.clear(), gradient.clear(), residual.clear();
+    double slopes = 0, count = 0;
+    for (int32_t b = b0; b <= b1; ++b) {
+      if (!p.Filled(c, b)) continue;
+      const double at = p.Lat(b) - shift;
+      x.push_back(p.Lat(b) - lat);
+      gradient.push_back((MeanAt(g, p, at + 0.5 * p.width) - MeanAt(g, p, at - 0.5 * p.width)) / p.width);
+      residual.push_back(p.level[p.At(c, b)] - MeanAt(g, p, at));
+      slopes += p.slope[p.At(c, b)] * p.count[p.At(c, b)], count += p.count[p.At(c, b)];
+    }
+    const size_t m = x.size();
+    if (4 * int32_t(m) < 3 * (b1 - b0 + 1) || m < 5) return false;
+    RemoveLine(x, gradient), RemoveLine(x, residual);
+    double gg = 0, gr = 0, rr = 0;
+    for (size_t i = 0; i < m; ++i)
+      gg += gradient[i] * gradient[i], gr += gradient[i] * residual[i], rr += residual[i] * residual[i];
+    if (!(gg > 0)) return false;
+    // The profile moved by s reads g(lat - s), lower by the gradient times s.
+    const double ds = -gr / gg;
+    shift += ds;
+    variance = std::max(0.0, rr - gr * gr / gg) / double(m - 3) / gg;
+    slope = slopes / count;
+    if (!(std::fabs(shift) < half)) return false;
+  }
+  return true;
+}
+
+// Each edge's turn from its columns' latitudes against their latitude
+// change with the angle, as on the skeleton.
+std::vector<EdgeTurn> BrightEdgeTurns(const BrightProfiles& p) {
+  const std::vector<double> g = MeanBrightness(p);
+  std::vector<EdgeTurn> turns;
+  for (double lat : BrightEdges(g, p)) {
+    std::vector<EdgeSample> columns;
+    for (int32_t c = 0; c < kBrightColumns; ++c) {
+      double shift, variance, slope;
+      if (ColumnShift(p, g, c, lat, shift, variance, slope))
+        columns.push_back({lat + shift, slope, 1 / (variance + kColumnWave * kColumnWave)});
+    }
+    EdgeTurn edge;
+    if (FitEdge(std::move(columns), edge, 5)) turns.push_back(edge);
+  }
+  return turns;
+}
+
 }  // namespace
 
 double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
@@ -416,4 +643,21 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
   if (!AverageTurn(edges, turn, spread)) return sharpest;
   if (sigma) *sigma = spread;
   return sharpest + turn;
+}
+
+bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double background, const EllipseT& outline,
+                            double& turn, double& sigma) {
+  turn = 0, sigma = -1;
+  double binDeg = 1;
+  const std::vector<BrightSample> samples = GatherBrightness(image, channel, background, outline, binDeg);
+  if (samples.size() < 2000) return false;
+  // Binned again under the angle found, the edges sharpen and the columns'
+  // shifts shrink towards where their linear reading holds.
+  for (int pass = 0; pass < 3; ++pass) {
+    double step = 0, spread = 0;
+    if (!AverageTurn(BrightEdgeTurns(BinBrightness(samples, binDeg, turn)), step, spread)) return false;
+    turn += step, sigma = spread;
+    if (std::fabs(step) < 0.005 * kDeg) break;
+  }
+  return std::fabs(turn) < 1.5 * kDeg;
 }

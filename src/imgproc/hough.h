@@ -3,7 +3,8 @@
 // Jupiter's cloud belts in a thinned edge image: a classic line transform
 // (normal angle, distance) and a belt-edge transform (trial rotation of the
 // outline, latitude) that leaves out the zones of the belt-edge model, and the
-// dominant angle of either.
+// dominant angle of either; and the belts' angle refined on the skeleton and
+// on the picture's brightness.
 
 #include <QImage>
 #include <QString>
@@ -81,3 +82,16 @@ bool IsBeltEdgePointUsable(const EllipseT& ellipse, double x, double y, const Bi
 // edges gave a tilt. The angle unchanged when fewer than 50 pixels vote.
 double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
                        const BilddatenT& BD, const ModelldatenT& MD, const KantenModellT& KM, double* sigma = nullptr);
+
+// The turn (radians, added to the outline's mPhiRad) that lays the belts'
+// edges along their latitudes, read from the picture's brightness in the
+// channel less the sky's level: the disc within 0.8 of the equatorial
+// radius either side of the centre, in twelve columns along the equator,
+// each a profile of log brightness by latitude. Each belt edge (a peak of
+// the mean profile's slope) gives its tilt from the columns' shifts against
+// their latitudes' change with the angle; the edges' tilts are averaged as
+// on the skeleton, and sigma receives the standard error of that mean.
+// False with fewer than three edges, or where the turn would exceed 1.5
+// degrees: the outline must lie within about a degree of the belts.
+bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double background, const EllipseT& outline,
+                            double& turn, double& sigma);

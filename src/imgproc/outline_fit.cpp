@@ -218,6 +218,7 @@ class OutlineFit {
   bool BeltAngle(double& angle);
   bool HoldToLimbAngle(double& angle);
   bool JoinLimbTurn(const LimbLawReport& report);
+  void BeltsOnBrightness();
   bool LineDirection(double& phi0);
   bool Correct(double angle);
   void EquatorShift(double d, double lean, double& sx, double& sy) const;
@@ -239,6 +240,7 @@ class OutlineFit {
   const TPlanet mPlanet;
   std::unique_ptr<ImageT> mWork;  // the image of the current step
   EllipseT mLimb;                 // the ellipse fitted to the limb, before any correction
+  bool mBeltsGaveAngle = false;   // the belts' angle stands (the limb's conic did not take over)
   double mBeltSigma = -1;         // standard error of the belts' angle (radians); negative when they gave none
 };
 
@@ -391,7 +393,8 @@ bool OutlineFit::BeltAngle(double& angle) {
   double sigma = -1;
   const double fine = RefineBeltAngle(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, angle, BD, MD, KM, &sigma);
   if (std::fabs(fine - angle) < 1.5 * kDeg) angle = fine, mBeltSigma = sigma;
-  if (!HoldToLimbAngle(angle)) mBeltSigma = -1;
+  mBeltsGaveAngle = HoldToLimbAngle(angle);
+  if (!mBeltsGaveAngle) mBeltSigma = -1;
   mWork.reset();
   return true;
 }
@@ -516,6 +519,18 @@ void OutlineFit::CorrectAspect() {
   }
 }
 
+// The skeleton's edges are mostly noise on a noisy disc and hold the
+// belts' angle only as well as noise gathers by latitude: the belts' edges
+// on the picture's brightness turn it and say how firmly they hold it. The
+// outline's aspect here is the one its shape gave; CorrectAspect carries the
+// angle over to the preset aspect, as it does the belts' angle.
+void OutlineFit::BeltsOnBrightness() {
+  EllipseT& e = *BD.Umrandung;
+  double turn = 0, sigma = -1;
+  if (BeltTurnFromBrightness(*BD.Bild, _Green_Channel, BD.BildArhGreen, e, turn, sigma))
+    e.mPhiRad += turn, mBeltSigma = sigma;
+}
+
 bool OutlineFit::Correct(double angle) {
   EllipseT& e = *BD.Umrandung;
   if (!mCoarse) {
@@ -527,6 +542,7 @@ bool OutlineFit::Correct(double angle) {
   }
   ShowOutline(QStringLiteral("Jupiter mit verif., ausrichtungs- und aspektkorrigierter Umrandung"));
   if (mPlanet != _Jupiter) return true;
+  if (mBeltsGaveAngle && !mCoarse) BeltsOnBrightness();
   FaceTheSun();
   const double pw = Eph().mPwDeg;
   double d = e.mA * (1 - std::cos(pw * kDeg)) / 2;

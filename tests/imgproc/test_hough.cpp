@@ -14,6 +14,7 @@
 #include "imgproc/image_analysis_state.h"
 #include "imgproc/model_data.h"
 #include "imgproc_test_util.h"
+#include "synthetic_disc.h"
 
 namespace {
 
@@ -187,6 +188,52 @@ TEST(Hough, RefineBeltAngleTurnsTheTransformsAngleOntoTheBelts) {
     } else {
       EXPECT_GT(sigma * 180 / std::numbers::pi, 0.1);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A belted Jupiter of radius a whose outline is known but for its angle,
+// turned by offDeg: the belts' brightness turns it back. Belt edges that run
+// straight hold the angle to a few hundredths of a degree even on a small,
+// noisy 8-bit disc and say so; edges waving by a degree along the longitude
+// (with the Red Spot, ovals and festoons) hold it loosely and say that too.
+TEST(Hough, BeltBrightnessTurnsTheOutlineOntoTheBelts) {
+  struct Case {
+    double a, rotDeg, offDeg, phaseDeg, blur;
+    bool eight;
+    double waveDeg, within, sigmaLow, sigmaHigh;
+  } const cases[] = {
+      {250, 33.37, 0.45, 4.2, 1.6, false, 0, 0.01, 0, 0.01},
+      {100, -61.72, -0.38, -8.5, 2.4, true, 0, 0.15, 0, 0.2},
+      {560, 12.9, -0.6, 2.0, 2.0, false, 0, 0.005, 0, 0.005},
+      // Waves leave the belts' angle some 0.1-0.2 degrees off, by chance.
+      {400, 71.3, 0.35, -3.1, 1.8, false, 1.0, 0.3, 0.08, 0.25},
+      {160, -20.4, 0.3, 6.0, 1.3, true, 1.0, 0.3, 0.08, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.a << " wave " << c.waveDeg);
+    imgtest::DiscSpec s;
+    s.a = c.a, s.axisRatio = PlanetAxisRatio[_Jupiter], s.rotDeg = c.rotDeg;
+    s.width = s.height = int32_t(2 * c.a + 60);
+    s.x0 = s.width / 2.0 + 0.31, s.y0 = s.height / 2.0 - 0.17;
+    s.phaseDeg = c.phaseDeg, s.dejDeg = 2.2, s.dsjDeg = 1.1, s.minnaert = 0.9;
+    s.belts = true, s.blurSigma = c.blur, s.noise = 0.005, s.photons = 8000, s.eightBit = c.eight;
+    s.fastInterior = c.a > 200, s.seed = uint64_t(c.a);
+    if (c.waveDeg > 0) s.weather = imgtest::DrawWeather(uint64_t(c.a) + 3, c.waveDeg, 35);
+    const auto image = imgtest::MakeDisc(s);
+    EllipseT outline;
+    imgtest::MakeTruthEllipse(s, outline);
+    outline.mPhiRad += c.offDeg * std::numbers::pi / 180;
+    const double full = c.eight ? 255 : 65535;
+    double turn = 0, sigma = -1;
+    ASSERT_TRUE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * full, outline, turn, sigma));
+    const double error = c.offDeg + turn * 180 / std::numbers::pi;
+    EXPECT_NEAR(error, 0, c.within);
+    EXPECT_GE(sigma * 180 / std::numbers::pi, c.sigmaLow);
+    EXPECT_LE(sigma * 180 / std::numbers::pi, c.sigmaHigh);
   }
 }
 

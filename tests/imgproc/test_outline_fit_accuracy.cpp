@@ -132,9 +132,9 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
 // by up to a degree, the Red Spot in its hollow, ovals and festoons. The
 // belts alone missed the angle by a median 0.25 degrees here (0.14 on sixty
 // such discs); the limb weighed in brings it to 0.01 (0.03). A small, faint,
-// blurred disc whose waves tilt its few belt edges alike and whose limb
-// holds the angle only loosely stays near half a degree off (-0.51; -0.57
-// with the belts alone).
+// blurred disc whose limb holds the angle only loosely depends on its belts:
+// read on the edge skeleton, which noise fills, they left it 0.44 degrees
+// off; read on the disc's brightness, 0.15.
 TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
   std::vector<FitSetRow> rows;
   for (const imgtest::FitSetCase& c : imgtest::WithWeather(imgtest::CameraJupiterSet(1, 104), 104))
@@ -147,7 +147,7 @@ TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
   for (const FitSetRow& r : rows) {
     if (!r.ok) continue;
     EXPECT_LE(r.centre, 0.5) << r.name;
-    EXPECT_LE(std::fabs(r.angle), r.name.rfind("cam_r100_", 0) == 0 ? 0.6 : 0.1) << r.name;
+    EXPECT_LE(std::fabs(r.angle), r.name.rfind("cam_r100_", 0) == 0 ? 0.3 : 0.1) << r.name;
   }
 }
 
@@ -177,8 +177,9 @@ TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
       lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
       off.push_back(std::fabs(r.angle));
     }
-    // Spreads of 0.034-0.093 degrees and medians of 0.010-0.040 on the
-    // nights of seeds 1-10 and 2026.
+    // Spreads of 0.027-0.102 degrees and medians of 0.016-0.031 on the
+    // nights of seeds 1-10 and 2026: the limb's own scatter, as the belts'
+    // waves weigh little against it.
     EXPECT_LT(highest - lowest, 0.1);
     EXPECT_LE(imgtest::Median(off), 0.045);
   }
