@@ -278,6 +278,25 @@ struct EdgeSample {
   double lat, slope, g;  // latitude, its change with the angle (degrees per radian), strength
 };
 
+// The latitudes of a curve's peaks over bins (bin i at latitude lat(i),
+// within +-reach) of at least 0.15 of its highest, the highest first; two
+// less than 2.5 degrees apart count as one.
+template <class Latitude>
+std::vector<double> PeakLatitudes(const std::vector<double>& curve, Latitude lat, double reach) {
+  const double top = *std::max_element(curve.begin(), curve.end());
+  std::vector<std::pair<double, double>> peaks;  // height, latitude
+  for (size_t i = 1; i + 1 < curve.size(); ++i)
+    if (curve[i] >= curve[i - 1] && curve[i] > curve[i + 1] && curve[i] >= 0.15 * top &&
+        std::fabs(lat(int32_t(i))) < reach)
+      peaks.push_back({curve[i], lat(int32_t(i))});
+  std::sort(peaks.rbegin(), peaks.rend());
+  std::vector<double> edges;
+  for (const auto& peak : peaks)
+    if (std::none_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - peak.second) < 2.5; }))
+      edges.push_back(peak.second);
+  return edges;
+}
+
 // The edges of the belts as the peaks of the latitude counts: a wave of up
 // to a degree widens a peak, and two edges less than 2.5 degrees apart count
 // as one.
@@ -290,18 +309,8 @@ std::vector<double> EdgeLatitudes(const std::vector<EdgeSample>& samples) {
   for (int32_t i = 0; i < kBins; ++i)
     for (int32_t j = -4; j <= 4; ++j)
       if (i + j >= 0 && i + j < kBins) smooth[size_t(i)] += count[size_t(i + j)] * std::exp(-j * j / 8.0);
-  const double top = *std::max_element(smooth.begin(), smooth.end());
-  std::vector<std::pair<double, double>> peaks;  // height, latitude
-  for (int32_t i = 1; i + 1 < kBins; ++i)
-    if (smooth[size_t(i)] >= smooth[size_t(i - 1)] && smooth[size_t(i)] > smooth[size_t(i + 1)] &&
-        smooth[size_t(i)] >= 0.15 * top)
-      peaks.push_back({smooth[size_t(i)], i * kBin - 90});
-  std::sort(peaks.rbegin(), peaks.rend());
-  std::vector<double> edges;
-  for (const auto& p : peaks)
-    if (std::none_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - p.second) < 2.5; }))
-      edges.push_back(p.second);
-  return edges;
+  return PeakLatitudes(
+      smooth, [](int32_t i) { return i * kBin - 90; }, 90);
 }
 
 // The weighted line through an edge's samples, latitude against its change
@@ -521,18 +530,8 @@ std::vector<double> BrightEdges(const std::vector<double>& g, const BrightProfil
     }
     d[size_t(b)] = std::fabs(sum / w);
   }
-  const double top = *std::max_element(d.begin(), d.end());
-  std::vector<std::pair<double, double>> peaks;  // height, latitude
-  for (int32_t b = 1; b + 1 < n; ++b)
-    if (d[size_t(b)] >= d[size_t(b - 1)] && d[size_t(b)] > d[size_t(b + 1)] && d[size_t(b)] >= 0.15 * top &&
-        std::fabs(p.Lat(b)) < kBrightLatitudes - 3)
-      peaks.push_back({d[size_t(b)], p.Lat(b)});
-  std::sort(peaks.rbegin(), peaks.rend());
-  std::vector<double> edges;
-  for (const auto& peak : peaks)
-    if (std::none_of(edges.begin(), edges.end(), [&](double e) { return std::fabs(e - peak.second) < 2.5; }))
-      edges.push_back(peak.second);
-  return edges;
+  return PeakLatitudes(
+      d, [&p](int32_t b) { return p.Lat(b); }, kBrightLatitudes - 3);
 }
 
 // The mean profile at latitude lat, linearly between bins.
