@@ -647,6 +647,9 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
 bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double background, const EllipseT& outline,
                             double& turn, double& sigma) {
   turn = 0, sigma = -1;
+  if (!(outline.mA >= 8 && outline.mB > 0 && outline.mAspekt > 0) || !std::isfinite(outline.mA) ||
+      !std::isfinite(outline.mX0) || !std::isfinite(outline.mY0) || !std::isfinite(outline.mPhiRad))
+    return false;
   double binDeg = 1;
   const std::vector<BrightSample> samples = GatherBrightness(image, channel, background, outline, binDeg);
   if (samples.size() < 2000) return false;

@@ -237,4 +237,20 @@ TEST(Hough, BeltBrightnessTurnsTheOutlineOntoTheBelts) {
   }
 }
 
+// An outline that is not finite gives no turn, and the angle stays the
+// skeleton's.
+TEST(Hough, BeltBrightnessNeedsAFiniteOutline) {
+  imgtest::DiscSpec s;
+  s.a = 250, s.axisRatio = PlanetAxisRatio[_Jupiter], s.rotDeg = 21.3, s.width = s.height = 560;
+  s.x0 = 280.3, s.y0 = 279.8, s.belts = true, s.fastInterior = true;
+  const auto image = imgtest::MakeDisc(s);
+  EllipseT outline;
+  imgtest::MakeTruthEllipse(s, outline);
+  double turn = 0, sigma = 0;
+  ASSERT_TRUE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * 65535, outline, turn, sigma));
+  outline.mA = std::nan("");
+  EXPECT_FALSE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * 65535, outline, turn, sigma));
+  EXPECT_EQ(sigma, -1);
+}
+
 }  // namespace
