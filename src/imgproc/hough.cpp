@@ -499,39 +499,67 @@ BrightProfiles BinBrightness(const std::vector<BrightSample>& samples, double bi
 
 // The disc's mean profile, summed from the columns' steps between
 // neighbouring bins, so that a column that starts or ends at a latitude
-// makes no step of its own.
-std::vector<double> MeanBrightness(const BrightProfiles& p) {
-  std::vector<double> g(size_t(p.bins), 0);
+// makes no step of its own; and each step's variance, from the columns'
+// scatter.
+struct MeanProfile {
+  std::vector<double> level, stepVariance;
+};
+
+MeanProfile MeanBrightness(const BrightProfiles& p) {
+  MeanProfile m;
+  m.level.assign(size_t(p.bins), 0), m.stepVariance.assign(size_t(p.bins), 0);
   for (int32_t b = 1; b < p.bins; ++b) {
-    double sum = 0;
+    double sum = 0, sum2 = 0;
     int32_t n = 0;
     for (int32_t c = 0; c < kBrightColumns; ++c)
-      if (p.Filled(c, b) && p.Filled(c, b - 1)) sum += p.level[p.At(c, b)] - p.level[p.At(c, b - 1)], ++n;
-    g[size_t(b)] = g[size_t(b - 1)] + (n >= kBrightColumns / 2 ? sum / n : 0);
+      if (p.Filled(c, b) && p.Filled(c, b - 1)) {
+        const double step = p.level[p.At(c, b)] - p.level[p.At(c, b - 1)];
+        sum += step, sum2 += step * step, ++n;
+      }
+    const bool enough = n >= kBrightColumns / 2;
+    m.level[size_t(b)] = m.level[size_t(b - 1)] + (enough ? sum / n : 0);
+    m.stepVariance[size_t(b)] = enough ? std::max(0.0, sum2 - sum * sum / n) / (n - 1) / n : 0;
   }
-  return g;
+  return m;
 }
 
 // The belts' edges: the peaks of the mean profile's slope, smoothed over
 // 0.4 degrees, of at least 0.15 of the highest; two less than 2.5 degrees
-// apart count as one, as on the skeleton.
-std::vector<double> BrightEdges(const std::vector<double>& g, const BrightProfiles& p) {
+// apart count as one, as on the skeleton. An edge stands out of the
+// lighting's own slope around it (the mean over 4 degrees either side) by
+// at least five of its standard errors: on a disc without belts the
+// lighting and the noise make peaks too, which would turn the outline
+// with a confidence they do not have.
+std::vector<double> BrightEdges(const MeanProfile& m, const BrightProfiles& p) {
+  const std::vector<double>& g = m.level;
   const int32_t n = p.bins;
   const double sigma = std::max(1.0, 0.4 / p.width);
   const int32_t reach = int32_t(std::ceil(3 * sigma));
-  std::vector<double> d(size_t(n), 0);
+  std::vector<double> slope(size_t(n), 0), error(size_t(n), 0), d(size_t(n), 0);
   for (int32_t b = 1; b + 1 < n; ++b) {
-    double sum = 0, w = 0;
+    double sum = 0, w = 0, variance = 0;
     for (int32_t j = -reach; j <= reach; ++j) {
       const int32_t k = b + j;
       if (k < 1 || k + 1 >= n) continue;
       const double wk = std::exp(-0.5 * j * j / (sigma * sigma));
       sum += wk * (g[size_t(k + 1)] - g[size_t(k - 1)]) / 2, w += wk;
+      variance += wk * wk * (m.stepVariance[size_t(k + 1)] + m.stepVariance[size_t(k)]) / 4;
     }
-    d[size_t(b)] = std::fabs(sum / w);
+    slope[size_t(b)] = sum / w, error[size_t(b)] = std::sqrt(variance) / w;
+    d[size_t(b)] = std::fabs(slope[size_t(b)]);
   }
-  return PeakLatitudes(
+  const std::vector<double> peaks = PeakLatitudes(
       d, [&p](int32_t b) { return p.Lat(b); }, kBrightLatitudes - 3);
+  const int32_t around = std::max<int32_t>(2, int32_t(std::lround(4 / p.width)));
+  std::vector<double> edges;
+  for (double lat : peaks) {
+    const int32_t b = int32_t(std::lround((lat - p.first) / p.width - 0.5));
+    double local = 0;
+    int32_t count = 0;
+    for (int32_t k = std::max(1, b - around); k <= std::min(n - 2, b + around); ++k) local += slope[size_t(k)], ++count;
+    if (std::fabs(slope[size_t(b)] - local / count) >= 5 * error[size_t(b)]) edges.push_back(lat);
+  }
+  return edges;
 }
 
 // The mean profile at latitude lat, linearly between bins.
@@ -599,9 +627,10 @@ bool ColumnShift(const BrightProfiles& p, const std::vector<double>& g, int32_t 
 // Each edge's turn from its columns' latitudes against their latitude
 // change with the angle, as on the skeleton.
 std::vector<EdgeTurn> BrightEdgeTurns(const BrightProfiles& p) {
-  const std::vector<double> g = MeanBrightness(p);
+  const MeanProfile mean = MeanBrightness(p);
+  const std::vector<double>& g = mean.level;
   std::vector<EdgeTurn> turns;
-  for (double lat : BrightEdges(g, p)) {
+  for (double lat : BrightEdges(mean, p)) {
     std::vector<EdgeSample> columns;
     for (int32_t c = 0; c < kBrightColumns; ++c) {
       double shift, variance, slope;

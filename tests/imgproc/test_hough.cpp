@@ -237,6 +237,27 @@ TEST(Hough, BeltBrightnessTurnsTheOutlineOntoTheBelts) {
   }
 }
 
+// A disc without belts has peaks of the lighting's slope and of noise but no
+// edges: it gives no turn (it gave -0.15 degrees claiming 0.04 before edges
+// had to stand out of the lighting), and the angle stays the skeleton's.
+TEST(Hough, BeltBrightnessOfADiscWithoutBeltsGivesNoTurn) {
+  for (const double a : {100.0, 250.0, 560.0})
+    for (const double phase : {5.0, -9.0, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "radius " << a << " phase " << phase);
+      imgtest::DiscSpec s;
+      s.a = a, s.axisRatio = PlanetAxisRatio[_Jupiter], s.rotDeg = 21.3, s.width = s.height = int32_t(2 * a + 60);
+      s.x0 = s.width / 2.0 + 0.3, s.y0 = s.height / 2.0 - 0.2, s.phaseDeg = phase, s.dejDeg = 1.5, s.minnaert = 0.9;
+      s.blurSigma = 1.5, s.noise = 0.005, s.photons = 8000, s.fastInterior = a > 200;
+      const auto image = imgtest::MakeDisc(s);
+      EllipseT outline;
+      imgtest::MakeTruthEllipse(s, outline);
+      outline.mPhiRad += 0.3 * std::numbers::pi / 180;
+      double turn = 0, sigma = 0;
+      EXPECT_FALSE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * 65535, outline, turn, sigma));
+      EXPECT_EQ(sigma, -1);
+    }
+}
+
 // An outline that is not finite gives no turn, and the angle stays the
 // skeleton's.
 TEST(Hough, BeltBrightnessNeedsAFiniteOutline) {
