@@ -220,14 +220,20 @@ struct Voter {
   double x, y, g;
 };
 
+// The latitude (degrees) of disc point (xd, yd) where the surface's depth is
+// at least leastDepth; false elsewhere and off the planet.
+bool DiscLatitude(double xd, double yd, double sinD, double cosD, double q, double leastDepth, double& lat) {
+  const double z = DiskDepth(xd, yd, sinD, cosD, q);
+  if (!(z >= leastDepth && z <= 1)) return false;
+  double sinL, cosL, tanLat;
+  return DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q);
+}
+
 // The latitude (degrees) of a pixel under the outline; false off the planet.
 bool LatitudeOf(const Voter& v, const EllipseT& e, double sinD, double cosD, double q, double& lat) {
   double xd, yd;
   ImageToDisk(v.x, v.y, xd, yd, e);
-  const double z = DiskDepth(xd, yd, sinD, cosD, q);
-  if (!(z >= 0 && z <= 1)) return false;
-  double sinL, cosL, tanLat;
-  return DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q);
+  return DiscLatitude(xd, yd, sinD, cosD, q, 0, lat);
 }
 
 // The angle under which the voters gather most sharply by latitude (the sum
@@ -445,10 +451,7 @@ std::vector<BrightSample> GatherBrightness(const ImageT& image, ChannelT channel
   const int32_t y0 = std::max(0, int32_t(outline.mY0 - reach)),
                 y1 = std::min(image.Zeilen - 1, int32_t(outline.mY0 + reach));
   const auto latitude = [&](double xd, double yd, double& lat) {
-    const double z = DiskDepth(xd, yd, sinD, cosD, q);
-    if (!(z >= kBrightLeastDepth && z <= 1)) return false;
-    double sinL, cosL, tanLat;
-    return DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q);
+    return DiscLatitude(xd, yd, sinD, cosD, q, kBrightLeastDepth, lat);
   };
   for (int32_t y = y0; y <= y1; y += stride)
     for (int32_t x = x0; x <= x1; x += stride) {

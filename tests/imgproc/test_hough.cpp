@@ -258,8 +258,8 @@ TEST(Hough, BeltBrightnessOfADiscWithoutBeltsGivesNoTurn) {
     }
 }
 
-// An outline that is not finite gives no turn, and the angle stays the
-// skeleton's.
+// An outline that is not finite, or not an outline, gives no turn, and the
+// angle stays the skeleton's.
 TEST(Hough, BeltBrightnessNeedsAFiniteOutline) {
   imgtest::DiscSpec s;
   s.a = 250, s.axisRatio = PlanetAxisRatio[_Jupiter], s.rotDeg = 21.3, s.width = s.height = 560;
@@ -269,9 +269,14 @@ TEST(Hough, BeltBrightnessNeedsAFiniteOutline) {
   imgtest::MakeTruthEllipse(s, outline);
   double turn = 0, sigma = 0;
   ASSERT_TRUE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * 65535, outline, turn, sigma));
-  outline.mA = std::nan("");
-  EXPECT_FALSE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * 65535, outline, turn, sigma));
-  EXPECT_EQ(sigma, -1);
+  // A negative radius would size the profiles' bins negative.
+  for (const double a : {-outline.mA, std::nan("")}) {
+    EllipseT broken;
+    broken.Copy(&outline);
+    broken.mA = a;
+    EXPECT_FALSE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * 65535, broken, turn, sigma)) << a;
+    EXPECT_EQ(sigma, -1) << a;
+  }
 }
 
 }  // namespace
