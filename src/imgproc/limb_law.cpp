@@ -45,9 +45,16 @@ constexpr size_t kMatchedGroups = 200;
 constexpr size_t kLargestGroup = 8;
 // A law chosen on an outline that the next round moves by more than a pixel
 // is chosen again on the moved outline, at most three times; at most six
-// rounds in all.
+// rounds in all. An outline handed in far inside a limb that darkens
+// strongly moves by little more than the offsets' reach per round (14 px
+// inside on noisy discs of radius 1000 at phases of 9.5-10 degrees, whose
+// rounds ran out up to 1.6 px short, with a law chosen on profiles that did
+// not reach the limb): while it moves by more than the reach and the blur is
+// readable at the scale, the law is chosen again, and once it has, the
+// rounds go on until it settles, up to kFarRounds.
 constexpr int32_t kChoices = 3;
 constexpr int32_t kRounds = 6;
+constexpr int32_t kFarRounds = 16;
 constexpr double kSettled = 1.0;  // pixels of centre and radius moved by a round
 constexpr double kClose = 4.0;    // pixels moved within which the law is chosen again near the last
 // Sines of the limb's parameter beyond which its profiles run near a pole
@@ -219,7 +226,8 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
   std::vector<double> res(size_t(2 * kShifts + 1), -1), lev(res.size(), 0);
-  int32_t best = -1;
+  bool found = false;  // every shift, inward ones too, may be the best
+  int32_t best = 0;
   for (int32_t k = -kShifts; k <= kShifts; ++k) {
     // The limb moved out by k fine steps: the read sample j meets the model
     // k steps further in.
@@ -235,9 +243,9 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
     if (!(a > 0)) continue;
     const double r = std::max(0.0, soo - a * sto - b * so);
     res[size_t(k + kShifts)] = r, lev[size_t(k + kShifts)] = a;
-    if (best < 0 || r < res[size_t(best + kShifts)]) best = k;
+    if (!found || r < res[size_t(best + kShifts)]) best = k, found = true;
   }
-  if (best < 0) return false;
+  if (!found) return false;
   double shift = 0, least = res[size_t(best + kShifts)];
   if (best > -kShifts && best < kShifts && res[size_t(best - 1 + kShifts)] >= 0 &&
       res[size_t(best + 1 + kShifts)] >= 0) {
@@ -251,26 +259,28 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
 }
 
 // The sum of the smaller 80 % of the profiles' residuals under a law (the
-// profiles' models unblurred, in sharp) and the blur sigma. Smooth (a wide
-// blur): the residuals read between the offsets tried, and of the better
+// profiles' models unblurred, in sharp) and the blur sigma, each read
+// between the offsets tried: read at the best offset of the quarter-pixel
+// grid, a residual grows as the limb falls between two offsets, and favours
+// the law whose limb falls nearer one. Half (a wide blur): of the better
 // half only. A wide blur is read far into the disc, where the profiles near
 // a pole cross belts' edges that the model does not draw: they pulled k, and
 // the radius with it (k 1.064 where a disc of radius 1000 blurred by 20
 // pixels has 1.05: 0.7 px on the radius); the better half leaves most of
 // them out.
 double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vector<double>>& sharp, double sigma,
-                const Frame& f, bool smooth = false) {
+                const Frame& f, bool half) {
   const std::vector<double> kernel = Kernel(sigma);
   std::vector<double> blurred, all;
   for (size_t i = 0; i < chosen.size(); ++i) {
     Blur(sharp[i], kernel, true, blurred);
     double sse, offset, level;
-    if (Match(*chosen[i], blurred, f, sse, offset, level, smooth)) all.push_back(sse);
+    if (Match(*chosen[i], blurred, f, sse, offset, level, true)) all.push_back(sse);
   }
   if (all.size() < chosen.size() / 2 || all.empty()) return HUGE_VAL;
   std::sort(all.begin(), all.end());
   double sum = 0;
-  const size_t kept = (smooth ? all.size() / 2 : all.size() * 4 / 5) + 1;
+  const size_t kept = (half ? all.size() / 2 : all.size() * 4 / 5) + 1;
   for (size_t i = 0; i < kept && i < all.size(); ++i) sum += all[i];
   return sum / double(all.size());
 }
@@ -333,7 +343,7 @@ void BetweenSteps(const std::vector<Profile*>& chosen, const Frame& f, Law& law,
 void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, Law& law, double& sigma) {
   double best = HUGE_VAL;
   std::vector<std::vector<double>> sharp(chosen.size());
-  bool smooth = false;
+  bool half = false;
   const auto search = [&](bool seeliger, double k0, double k1, double dk, double s0, double s1, double ds) {
     for (double kk = k0; kk <= k1 + 1e-9; kk += dk) {
       if (kk < (seeliger ? 0 : 0.3) || (seeliger && kk > 1)) continue;
@@ -341,7 +351,7 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
       for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], trial, sharp[i]);
       for (double ss = s0; ss <= s1 + 1e-9; ss += ds) {
         if (ss < 0.3 || ss > kWidestBlur) continue;
-        const double r = Residual(chosen, sharp, ss, f, smooth);
+        const double r = Residual(chosen, sharp, ss, f, half);
         if (r < best) best = r, law = trial, sigma = ss;
       }
     }
@@ -355,11 +365,11 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
   const double k = coarse.k, sc = sigma;
   const double dk = coarse.seeliger ? 0.05 : 0.025;
   // On a wide blur the finer grid and the search between its steps compare
-  // fits alike, read between the offsets tried; not at the widest blur of
-  // the scale, which a coarser scale reads again (the same bound as the
-  // report's: a blur just short of it is this scale's to read).
+  // the better halves of the fits; not at the widest blur of the scale,
+  // which a coarser scale reads again (the same bound as the report's: a
+  // blur just short of it is this scale's to read).
   const bool wide = sigma * f.unit >= kFinestBlur && sigma <= kWidestBlur - 0.1;
-  if (wide) best = HUGE_VAL, smooth = true;
+  if (wide) best = HUGE_VAL, half = true;
   search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
   if (wide) BetweenSteps(chosen, f, law, sigma);
 }
@@ -411,20 +421,49 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   ChooseLaw(choice, f, local, law, sigma);
 }
 
+// How firmly each matched profile holds its offset: its level squared over
+// its match's residual, which the noise and whatever the law does not draw
+// (a belt, a spot or an oval at the limb) widen. The residual is held to at
+// least a quarter of the median, and no profile counts more than four times
+// the median one nor less than a tenth of it: unbounded, a few profiles of a
+// large 8-bit disc at a phase of 11 degrees outweighed the rest and turned
+// it by 11 degrees. Without noise, where most profiles match exactly, all
+// count alike. Empty where no profile is matched.
+std::vector<double> Firmness(const std::vector<const Profile*>& matched) {
+  std::vector<double> residuals, weights;
+  for (const Profile* p : matched) residuals.push_back(p->sse);
+  if (residuals.empty()) return weights;
+  std::nth_element(residuals.begin(), residuals.begin() + residuals.size() / 2, residuals.end());
+  const double leastResidual = 0.25 * residuals[residuals.size() / 2];
+  for (const Profile* p : matched)
+    weights.push_back(leastResidual > 0 ? p->level * p->level / std::max(leastResidual, p->sse) : 1);
+  std::vector<double> sorted = weights;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const double typical = sorted[sorted.size() / 2];
+  for (double& w : weights) w = std::clamp(w, 0.1 * typical, 4 * typical);
+  return weights;
+}
+
 // The centre and radius step from the profiles' offsets, least squares
-// without the profiles that disagree; false with too few.
+// without the profiles that disagree; false with too few. Each profile
+// counts by its firmness, as in the turn: counted alike, the faint and
+// noisy ones moved the limb as much as the clear ones, and the angle of
+// nights of eight pictures (radius 220, 8 bits) spread over up to 0.120
+// degrees (0.099 weighed).
 bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, int& used) {
   std::vector<const Profile*> use;
   for (const Profile& p : profiles)
     if (p.matched) use.push_back(&p);
+  std::vector<double> weights = Firmness(use);
   for (int pass = 0; pass < 2; ++pass) {
     if (int32_t(use.size()) < kLeastProfiles) return false;
     double M[3][3] = {}, v[3] = {};
-    for (const Profile* p : use) {
+    for (size_t n = 0; n < use.size(); ++n) {
+      const Profile* p = use[n];
       const double row[3] = {p->nx, p->ny, p->ax * p->nx + p->ay * p->ny};
       for (int i = 0; i < 3; ++i) {
-        v[i] += row[i] * p->offset;
-        for (int j = 0; j < 3; ++j) M[i][j] += row[i] * row[j];
+        v[i] += weights[n] * row[i] * p->offset;
+        for (int j = 0; j < 3; ++j) M[i][j] += weights[n] * row[i] * row[j];
       }
     }
     // Cramer's rule on the 3 x 3 normal equations.
@@ -450,9 +489,10 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
     std::vector<const Profile*> kept;
+    std::vector<double> keptWeights;
     for (size_t i = 0; i < use.size(); ++i)
-      if (r[i] <= limit) kept.push_back(use[i]);
-    use.swap(kept);
+      if (r[i] <= limit) kept.push_back(use[i]), keptWeights.push_back(weights[i]);
+    use.swap(kept), weights.swap(keptWeights);
   }
   used = int(use.size());
   return true;
@@ -462,16 +502,10 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
 // offsets ask for beside a move of the centre and a change of the radius:
 // a flattened limb turned moves out on two opposite quarters and in on the
 // other two, by up to the difference of its radii per radian. Each profile
-// counts by how firmly it holds its offset: its level squared over its
-// match's residual, which the noise and whatever the law does not draw (a
-// belt, a spot or an oval at the limb) widen. Counted alike, such profiles
-// turned the outline by up to 0.09 degrees on a disc of radius 220 whose
-// other pictures through the night read within 0.05. The residual is held to
-// at least a quarter of the median, and no profile counts more than four
-// times the median one nor less than a tenth of it: unbounded, a few
-// profiles of a large 8-bit disc at a phase of 11 degrees outweighed the rest
-// and turned it by 11 degrees. Without noise, where most profiles match
-// exactly, all count alike. The turn's standard error comes from leaving out
+// counts by its firmness: counted alike, profiles that cross a belt, a spot
+// or an oval at the limb turned the outline by up to 0.09 degrees on a disc
+// of radius 220 whose other pictures through the night read within 0.05.
+// The turn's standard error comes from leaving out
 // one of twelve arcs of the limb in turn: neighbouring profiles share the
 // blur, the noise and any cloud feature at the limb, so their errors are not
 // independent, and the spread between the arcs shows it. False with too few
@@ -484,26 +518,19 @@ bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& t
   };
   constexpr int kArcs = 12;
   const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
-  std::vector<Row> rows;
-  std::vector<double> residuals;
+  std::vector<const Profile*> matched;
   for (const Profile& p : profiles)
-    if (p.matched) residuals.push_back(p.sse);
-  if (residuals.empty()) return false;
-  std::nth_element(residuals.begin(), residuals.begin() + residuals.size() / 2, residuals.end());
-  const double leastResidual = 0.25 * residuals[residuals.size() / 2];
-  for (const Profile& p : profiles) {
-    if (!p.matched) continue;
+    if (p.matched) matched.push_back(&p);
+  const std::vector<double> weights = Firmness(matched);
+  if (weights.empty()) return false;
+  std::vector<Row> rows;
+  for (size_t n = 0; n < matched.size(); ++n) {
+    const Profile& p = *matched[n];
     const double lx = e.mA * std::cos(p.t), ly = e.mB * std::sin(p.t);
     const double tx = -lx * s - ly * c, ty = (lx * c - ly * s) * e.mAspekt;
     const int arc = std::clamp(int(p.t / (2 * std::numbers::pi) * kArcs), 0, kArcs - 1);
-    const double weight = leastResidual > 0 ? p.level * p.level / std::max(leastResidual, p.sse) : 1;
-    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny}, p.offset, arc, weight});
+    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny}, p.offset, arc, weights[n]});
   }
-  std::vector<double> weights;
-  for (const Row& r : rows) weights.push_back(r.weight);
-  std::nth_element(weights.begin(), weights.begin() + weights.size() / 2, weights.end());
-  const double typical = weights[weights.size() / 2];
-  for (Row& r : rows) r.weight = std::clamp(r.weight, 0.1 * typical, 4 * typical);
   const auto solve = [&rows](int without, double sol[4]) {
     TClassLeastSquareFit fit(4);
     int n = 0;
@@ -576,7 +603,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   double moved = HUGE_VAL;  // pixels of centre and radius moved by the last round
   int used = 0;
   double turnSigma = -1;
-  for (int round = 0; round < kRounds; ++round) {
+  bool far = false;  // a round moved the outline by more than the offsets reach
+  for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
     for (int32_t i = 0; i < n; ++i) {
@@ -601,21 +629,32 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     }
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
     const std::vector<double> kernel = Kernel(sigma);
-    std::vector<double> sharp, blurred, levels;
-    for (Profile* p : ready) {
+    std::vector<double> sharp, blurred, levels, peaks(ready.size(), 0);
+    for (size_t i = 0; i < ready.size(); ++i) {
+      Profile* p = ready[i];
       Sharp(*p, law, sharp);
       Blur(sharp, kernel, false, blurred);
       double sse = 0;
-      double peak = 0;
-      for (double v : blurred) peak = std::max(peak, v);
+      for (double v : blurred) peaks[i] = std::max(peaks[i], v);
       p->matched = Match(*p, blurred, f, sse, p->offset, p->level);
       p->sse = sse;
-      p->level *= peak;
-      if (p->matched) levels.push_back(p->level);
+      p->level *= peaks[i];
+    }
+    // A profile whose model is faint there locates nothing: across the limb
+    // of a large disc at a phase of 11 degrees the terminator lies deeper
+    // inside than the profile reads, and the match scaled the model's faint
+    // tail up to the picture's brightness (counted by their firmness, such
+    // profiles moved the centre of discs of radius 1000-1500 by 1.2-8 px).
+    // Nor does a profile that is faint there itself, as a dark belt at the
+    // limb.
+    std::vector<double> middle = peaks;
+    std::nth_element(middle.begin(), middle.begin() + middle.size() / 2, middle.end());
+    const double faintModel = 0.3 * middle[middle.size() / 2];
+    for (size_t i = 0; i < ready.size(); ++i) {
+      if (peaks[i] < faintModel) ready[i]->matched = false;
+      if (ready[i]->matched) levels.push_back(ready[i]->level);
     }
     if (int32_t(levels.size()) < kLeastProfiles) return false;
-    // A profile whose model is faint there (the dark side of a phase, a dark
-    // belt at the limb) locates nothing.
     std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
     const double faint = 0.3 * levels[levels.size() / 2];
     for (Profile* p : ready)
@@ -634,8 +673,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       dt = 0, turnSigma = -1;
     const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
-    choose = moved > kSettled * f.unit && choices < kChoices;
+    const bool beyondReach = sigma <= kWidestBlur - 0.1 && moved > kClose * f.unit;
+    far = far || beyondReach;
+    choose = moved > kSettled * f.unit && (choices < kChoices || beyondReach);
     if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
+    if (round + 1 >= (far ? kFarRounds : kRounds)) break;
   }
   if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;

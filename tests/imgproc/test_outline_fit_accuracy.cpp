@@ -112,20 +112,12 @@ TEST(OutlineFitAccuracy, CameraJupitersAreFittedWithinTheGoals) {
   for (const imgtest::FitSetCase& c : imgtest::CameraJupiterSet(2, 104)) rows.push_back(imgtest::MeasureFit(c));
   std::printf("%s", imgtest::FitTable(rows).c_str());
   const imgtest::FitSetSummary s = imgtest::Summarise(rows);
-  EXPECT_GE(s.fitted, int(rows.size()) - 2);
-  EXPECT_LE(s.medianCentre, 0.5);
-  EXPECT_LE(s.medianRadius, 0.5);
+  EXPECT_EQ(s.refused, 0);
+  EXPECT_LE(s.medianCentre, 0.05);
+  EXPECT_LE(s.medianRadius, 0.15);
   // Median 0.024 degrees, worst 0.20 on a small faint disc.
   EXPECT_LE(s.medianAngle, 0.05);
-  for (const FitSetRow& r : rows) {
-    if (!r.ok) {
-      EXPECT_FALSE(r.message.empty()) << r.name;
-      continue;
-    }
-    EXPECT_LE(r.centre, 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 1.5) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 0.3) << r.name;
-  }
+  ExpectEachWithin(rows, 0.15, 0.4, 0.2);
 }
 
 // The same kind of discs with Jupiter's weather on their belts: edges waving
@@ -177,7 +169,7 @@ TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
       lowest = std::min(lowest, r.angle), highest = std::max(highest, r.angle);
       off.push_back(std::fabs(r.angle));
     }
-    // Spreads of 0.027-0.102 degrees and medians of 0.016-0.031 on the
+    // Spreads of 0.043-0.099 degrees and medians of 0.009-0.030 on the
     // nights of seeds 1-10 and 2026: the limb's own scatter, as the belts'
     // waves weigh little against it.
     EXPECT_LT(highest - lowest, 0.1);
@@ -189,7 +181,9 @@ TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
 // the threshold gives lies several pixels inside the limb (radius, angle,
 // Minnaert's k, phase, blur, 8 bits): each is fitted within the goals, none
 // refused for a limb no law explains. A fit that took every limb for
-// Lambert's read these radii 1.1 to 1.5 px small.
+// Lambert's read these radii 1.1 to 1.5 px small; a match that could not
+// move the limb inwards by a whole step of its grid, up to 0.15-0.22 px
+// large.
 TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
   struct Case {
     double a, rot, k, phase, blur;
@@ -207,15 +201,17 @@ TEST(OutlineFitAccuracy, StronglyDarkenedLimbsAreFittedNotRefused) {
     rows.push_back(imgtest::MeasureFit({name, s}));
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
-  ExpectEachWithin(rows, 0.2, 0.45, 0.1);
+  ExpectEachWithin(rows, 0.1, 0.12, 0.1);
 }
 
 // Read and shot noise on a limb that darkens strongly draws the fitted limb
 // outwards: on a noisy 8-bit disc, drawn with three noise seeds, the radius
 // came out 0.9 px large on average, 0.6 px once the law was chosen on means
-// of neighbouring profiles, and about a quarter of a pixel now that the limb
-// is matched on such means too. A fit that took the limb for Lambert's read
-// it 0.7 px small.
+// of neighbouring profiles, and about a quarter of a pixel once the limb was
+// matched on such means too. Most of that quarter came from the match, which
+// could not move the limb inwards by a whole step of its grid: matched both
+// ways, the radii read -0.06, -0.07 and +0.19 px. A fit that took the limb
+// for Lambert's read it 0.7 px small.
 TEST(OutlineFitAccuracy, NoiseDoesNotDrawADarkLimbOutwards) {
   double sum = 0;
   int fitted = 0;
@@ -226,10 +222,10 @@ TEST(OutlineFitAccuracy, NoiseDoesNotDrawADarkLimbOutwards) {
     const FitSetRow r = imgtest::MeasureFit({"noisy_r560_k1.13_b2.7", s});
     ASSERT_TRUE(r.ok) << r.message;
     std::printf("seed %d: centre %.3f px, radius %+.3f px\n", int(seed), r.centre, r.radius);
-    EXPECT_LE(std::fabs(r.radius), 0.45) << seed;
+    EXPECT_LE(std::fabs(r.radius), 0.25) << seed;
     sum += r.radius, ++fitted;
   }
-  EXPECT_NEAR(sum / fitted, 0, 0.4);
+  EXPECT_NEAR(sum / fitted, 0, 0.1);
 }
 
 // What cameras give: 10-, 12- and 14-bit data unscaled in 16-bit pictures,
@@ -353,7 +349,9 @@ namespace {
 // belts' edges, the law chosen on all of them read k 1.059 (radius 0.43 px
 // large); on the better half, within 0.1 px. A blur read near the widest of
 // its scale (3.6 of 4 steps) was left on the grid: k 1.025, radius 0.97 px
-// small; now 0.18 px.
+// small; now 0.18 px. A match that could not move the limb inwards held
+// these radii 0.07-0.20 px large; matched both ways they read 0.01-0.32 px
+// small, within a hundredth of k.
 TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
   struct Case {
     double a, rot, phase, blur;
@@ -361,9 +359,9 @@ TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
     uint64_t seed;
     double centre, radius, angle;  // what the fit must hold
   } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.1, 0.25, 0.1},
-                     {700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.15, 0.1},
-                     {700, 157.2, 4.1, 14.0, false, 307, 0.1, 0.15, 0.1},
-                     {1000, 101.7, 6.2, 20.0, true, 306, 0.2, 0.3, 0.25},
+                     {700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.35, 0.1},
+                     {700, 157.2, 4.1, 14.0, false, 307, 0.1, 0.3, 0.1},
+                     {1000, 101.7, 6.2, 20.0, true, 306, 0.2, 0.35, 0.25},
                      {1000, 118.4, 8.0, 20.0, false, 99, 0.15, 0.25, 0.1}};
   const imgtest::CameraData full;
   std::vector<FitSetRow> rows;
