@@ -645,11 +645,16 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // inside than the profile reads, and the match scaled the model's faint
     // tail up to the picture's brightness (counted by their firmness, such
     // profiles moved the centre of discs of radius 1000-1500 by 1.2-8 px).
-    // Nor does a profile that is faint there itself, as a dark belt at the
-    // limb.
+    // Where the blur is readable at the scale, a model under half the median
+    // one marks a profile that the terminator cuts: noise drew the matches of
+    // such profiles of a noisy 8-bit disc (radius 750, phase 10 degrees) by
+    // half a pixel either way, and the centre by 0.45 px. On a blur at the
+    // widest of the scale every model is faint, and a third of the median
+    // leaves enough profiles. Nor does a profile that is faint there itself
+    // locate anything, as a dark belt at the limb.
     std::vector<double> middle = peaks;
     std::nth_element(middle.begin(), middle.begin() + middle.size() / 2, middle.end());
-    const double faintModel = 0.3 * middle[middle.size() / 2];
+    const double faintModel = (sigma <= kWidestBlur - 0.1 ? 0.5 : 0.3) * middle[middle.size() / 2];
     for (size_t i = 0; i < ready.size(); ++i) {
       if (peaks[i] < faintModel) ready[i]->matched = false;
       if (ready[i]->matched) levels.push_back(ready[i]->level);

@@ -177,6 +177,22 @@ TEST(OutlineFitAccuracy, ANightOfTurningWeatherKeepsOneAngle) {
   }
 }
 
+// A large noisy 8-bit disc at a phase of 10 degrees, with a limb darker than
+// Lambert's (the camera set of seed 7), plain and with weather: the profiles
+// that the terminator cuts, whose faint matches the noise draws by half a
+// pixel either way, put its centre 0.45 and 0.39 px off; without them, 0.07
+// and 0.06.
+TEST(OutlineFitAccuracy, TheTerminatorSideLeavesTheCentreAlone) {
+  const std::vector<imgtest::FitSetCase> set = imgtest::CameraJupiterSet(10, 7);
+  size_t i = 0;
+  while (i < set.size() && set[i].name.rfind("cam_r750_rot4.10_k1.14_p-10.2", 0) != 0) ++i;
+  ASSERT_LT(i, set.size());
+  const std::vector<FitSetRow> rows = {imgtest::MeasureFit(set[i]),
+                                       imgtest::MeasureFit(imgtest::WithWeather(set, 7)[i])};
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  ExpectEachWithin(rows, 0.15, 0.2, 0.15);
+}
+
 // Limbs much darker than Lambert's on discs large enough that the outline
 // the threshold gives lies several pixels inside the limb (radius, angle,
 // Minnaert's k, phase, blur, 8 bits): each is fitted within the goals, none
