@@ -86,6 +86,10 @@ struct Frame {
   int32_t firstRead = 0;  // fine index of the first read sample at offset 0
 };
 
+// A blur read at the widest of the scale (in units of the match's length):
+// the scale cannot tell how wide it is, and a coarser one reads it again.
+bool AtWidestBlur(double sigma) { return sigma > kWidestBlur - 0.1; }
+
 bool Finite(const EllipseT& e) {
   return std::isfinite(e.mX0) && std::isfinite(e.mY0) && std::isfinite(e.mA) && std::isfinite(e.mB) &&
          std::isfinite(e.mPhiRad) && std::isfinite(e.mAspekt) && e.mAspekt > 0 && e.mA > 0 && e.mB > 0;
@@ -368,7 +372,7 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
   // the better halves of the fits; not at the widest blur of the scale,
   // which a coarser scale reads again (the same bound as the report's: a
   // blur just short of it is this scale's to read).
-  const bool wide = sigma * f.unit >= kFinestBlur && sigma <= kWidestBlur - 0.1;
+  const bool wide = sigma * f.unit >= kFinestBlur && !AtWidestBlur(sigma);
   if (wide) best = HUGE_VAL, half = true;
   search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
   if (wide) BetweenSteps(chosen, f, law, sigma);
@@ -505,10 +509,10 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
 // counts by its firmness: counted alike, profiles that cross a belt, a spot
 // or an oval at the limb turned the outline by up to 0.09 degrees on a disc
 // of radius 220 whose other pictures through the night read within 0.05.
-// The turn's standard error comes from leaving out
-// one of twelve arcs of the limb in turn: neighbouring profiles share the
-// blur, the noise and any cloud feature at the limb, so their errors are not
-// independent, and the spread between the arcs shows it. False with too few
+// The turn's standard error comes from leaving out one of twelve arcs of the
+// limb in turn: neighbouring profiles share the blur, the noise and any
+// cloud feature at the limb, so their errors are not independent, and the
+// spread between the arcs shows it. False with too few
 // profiles.
 bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& turn, double& sigma) {
   struct Row {
@@ -654,7 +658,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // locate anything, as a dark belt at the limb.
     std::vector<double> middle = peaks;
     std::nth_element(middle.begin(), middle.begin() + middle.size() / 2, middle.end());
-    const double faintModel = (sigma <= kWidestBlur - 0.1 ? 0.5 : 0.3) * middle[middle.size() / 2];
+    const double faintModel = (AtWidestBlur(sigma) ? 0.3 : 0.5) * middle[middle.size() / 2];
     for (size_t i = 0; i < ready.size(); ++i) {
       if (peaks[i] < faintModel) ready[i]->matched = false;
       if (ready[i]->matched) levels.push_back(ready[i]->level);
@@ -678,7 +682,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       dt = 0, turnSigma = -1;
     const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
-    const bool beyondReach = sigma <= kWidestBlur - 0.1 && moved > kClose * f.unit;
+    const bool beyondReach = !AtWidestBlur(sigma) && moved > kClose * f.unit;
     far = far || beyondReach;
     choose = moved > kSettled * f.unit && (choices < kChoices || beyondReach);
     if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
@@ -686,7 +690,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   }
   if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
-  report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, sigma > kWidestBlur - 0.1};
+  report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, AtWidestBlur(sigma)};
   report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
   return true;
 }

@@ -8,17 +8,14 @@
 
 #include "imgproc/disc_geometry.h"
 #include "imgproc/limb_law.h"
-#include "synthetic_disc.h"
+#include "jupiter_fit_set.h"
 
 namespace {
 
+// A Jupiter without belts or noise, in 16 bits.
 imgtest::DiscSpec PlainDisc(double a, double k, double phase, double blur) {
-  imgtest::DiscSpec s;
-  const double margin = std::max(30.0, 0.12 * a);
-  s.width = int32_t(2 * a + 2 * margin) + 7, s.height = s.width - 4;
-  s.x0 = s.width / 2.0 + 0.37, s.y0 = s.height / 2.0 - 0.21, s.a = a, s.axisRatio = 1.069375;
-  s.rotDeg = 23.71, s.phaseDeg = phase, s.dejDeg = 1.3, s.dsjDeg = 0.4, s.minnaert = k;
-  s.blurSigma = blur, s.noise = 0, s.eightBit = false, s.fastInterior = a > 200;
+  imgtest::DiscSpec s = imgtest::JupiterDisc(a, 23.71, phase, blur, 0, false, 1);
+  s.belts = false, s.minnaert = k, s.dejDeg = 1.3, s.dsjDeg = 0.4;
   return s;
 }
 
