@@ -450,7 +450,7 @@ TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
   // This limb is no blurred Minnaert limb (the law stops at the edge the
-  // error function draws), so the radius misses by up to 0.55 pixels.
+  // error function draws), so the radius misses by 0.68 pixels.
   ExpectEachWithin(rows, 0.3, 0.7, 0.1);
 }
 
