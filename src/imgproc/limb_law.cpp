@@ -448,6 +448,13 @@ std::vector<double> Firmness(const std::vector<const Profile*>& matched) {
   return weights;
 }
 
+// The misfit (pixels) beyond which a profile's offset disagrees with a
+// solution: three robust standard deviations of the misfits, at least 0.3 px.
+double DisagreesBeyond(std::vector<double> misfits) {
+  std::nth_element(misfits.begin(), misfits.begin() + misfits.size() / 2, misfits.end());
+  return std::max(0.3, 3 * 1.4826 * misfits[misfits.size() / 2]);
+}
+
 // The centre and radius step from the profiles' offsets, least squares
 // without the profiles that disagree; false with too few. Each profile
 // counts by its firmness, as in the turn: counted alike, the faint and
@@ -489,9 +496,7 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
     std::vector<double> r;
     for (const Profile* p : use)
       r.push_back(std::fabs(p->offset - (p->nx * dx + p->ny * dy + (p->ax * p->nx + p->ay * p->ny) * da)));
-    std::vector<double> sorted = r;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
+    const double limit = DisagreesBeyond(r);
     std::vector<const Profile*> kept;
     std::vector<double> keptWeights;
     for (size_t i = 0; i < use.size(); ++i)
@@ -554,9 +559,7 @@ bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& t
   std::vector<double> r;
   for (const Row& row : rows)
     r.push_back(std::fabs(row.offset - row.c[0] * sol[0] - row.c[1] * sol[1] - row.c[2] * sol[2] - row.c[3] * sol[3]));
-  std::vector<double> sorted = r;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
+  const double limit = DisagreesBeyond(r);
   std::vector<Row> kept;
   for (size_t i = 0; i < rows.size(); ++i)
     if (r[i] <= limit) kept.push_back(rows[i]);
