@@ -168,8 +168,7 @@ bool TClassDriftExtractionRun::Run() {
   if (!RunLatitudes()) return false;
   if (!mCancelled) AddLine(Dashes(mLastComposedLine));
   if (!mCancelled) {
-    const QString why = TurnedDownText();
-    if (!why.isEmpty()) AddLine(why);
+    for (const QString& line : TurnedDownLines()) AddLine(line);
   }
   if (!CommitOutput()) return false;
   WriteProtocolFile();
@@ -331,7 +330,7 @@ bool TClassDriftExtractionRun::PrepareOutput() {
   return true;
 }
 
-QString TClassDriftExtractionRun::TurnedDownText() const {
+QStringList TClassDriftExtractionRun::TurnedDownLines() const {
   const TDriftExtractionSettings& d = mSettings->mData;
   const TStringID parts[4] = {_DlgDriftExtractionNoneCoverage, _DlgDriftExtractionNoneContrast,
                               _DlgDriftExtractionNoneSignificance, _DlgDriftExtractionNoneDriftLimits};
@@ -345,7 +344,12 @@ QString TClassDriftExtractionRun::TurnedDownText() const {
   const QString lead = mLatitudesPassed == 0 ? mConfig->GetIDString(_DlgDriftExtractionNoLatitude)
                                              : FormatText(mConfig->GetIDString(_DlgDriftExtractionSomeLatitudes),
                                                           {QString::number(mLatitudesPassed)});
-  return lead + QLatin1Char(' ') + reasons.join(QStringLiteral("; ")) + QLatin1Char('.');
+  // One reason a line, indented under the lead: a reason can be long, and
+  // all on one line they ran far beyond what the protocol's field shows.
+  QStringList lines{lead};
+  for (qsizetype i = 0; i < reasons.size(); ++i)
+    lines << QStringLiteral("  ") + reasons[i] + QLatin1Char(i + 1 < reasons.size() ? ';' : '.');
+  return lines;
 }
 
 void TClassDriftExtractionRun::EmitHeading() {

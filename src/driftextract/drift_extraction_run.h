@@ -90,9 +90,9 @@ class TClassDriftExtractionRun {
   bool CommitOutput();
   void DiscardOutput();
   void WriteProtocolFile();
-  // The protocol's last line: how many latitudes each limit turned down,
-  // after how many gave a drift; empty when every latitude gave one.
-  QString TurnedDownText() const;
+  // The protocol's last lines: how many latitudes each limit turned down,
+  // after how many gave a drift; none when every latitude gave one.
+  QStringList TurnedDownLines() const;
   void EmitPreviousProtocol();
   void AddLine(const QString& line);
   // A checkpoint: waits while paused; true when a stop has been requested.

@@ -151,10 +151,10 @@ TEST_F(DriftRun, DriftsBeyondTheBodysLimitsGiveNoRecord) {
   ASSERT_TRUE(Run()) << mErrorText.toStdString();
   EXPECT_TRUE(Records().empty());
   // Heading, its rule, the closing rule and why nothing passed.
-  ASSERT_EQ(mLines.size(), 4);
-  EXPECT_EQ(mLines[3], Text(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
-                           FormatText(Text(_DlgDriftExtractionNoneDriftLimits), {QStringLiteral("7")}) +
-                           QLatin1Char('.'));
+  ASSERT_EQ(mLines.size(), 5);
+  EXPECT_EQ(mLines[3], Text(_DlgDriftExtractionNoLatitude));
+  EXPECT_EQ(mLines[4],
+            QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneDriftLimits), {"7"}) + QLatin1Char('.'));
 }
 
 // Latitudes without a drift are counted by the limit that turned them down,
@@ -168,10 +168,9 @@ TEST_F(DriftRun, ThePartialResultSaysWhyTheOtherLatitudesGaveNone) {
   ASSERT_TRUE(Run()) << mErrorText.toStdString();
   EXPECT_EQ(Records().size(), 5u);
   // Heading, its rule, five drift lines, the closing rule and why the other two gave none.
-  ASSERT_EQ(mLines.size(), 2 + 5 + 1 + 1);
-  EXPECT_EQ(
-      mLines.last(),
-      QStringLiteral("Latitudes that passed the limits: 5; the others did not: 2 below the least contrast (25)."));
+  ASSERT_EQ(mLines.size(), 2 + 5 + 1 + 2);
+  EXPECT_EQ(mLines.mid(8), QStringList({QStringLiteral("Latitudes that passed the limits: 5; the others did not:"),
+                                        QStringLiteral("  2 below the least contrast (25).")}));
 }
 
 TEST_F(DriftRun, MapsInDifferentSystemsEndTheRunBeforeTheOutputIsTouched) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "frame_test_util.h"
@@ -235,10 +236,10 @@ TEST_F(DriftWindow, ARunWhereNoLatitudePassesSaysWhyKeepsItsHeaderAndOpensNothin
   QStringList lines = Memo(w);
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   ASSERT_FALSE(lines.isEmpty());
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[lines.size() - 2], Text(_DlgDriftExtractionNoLatitude));
   EXPECT_EQ(lines.last(),
-            Text(_DlgDriftExtractionNoLatitude) + QLatin1Char(' ') +
-                FormatText(Text(_DlgDriftExtractionNoneContrast), {QStringLiteral("7"), QStringLiteral("25")}) +
-                QLatin1Char('.'));
+            QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneContrast), {"7", "25"}) + QLatin1Char('.'));
   // The empty output still names the run.
   TClassOriginalDriftDataFile file(_Jupiter, Output(), true, false);
   ASSERT_TRUE(file.IsValid());
@@ -248,6 +249,47 @@ TEST_F(DriftWindow, ARunWhereNoLatitudePassesSaysWhyKeepsItsHeaderAndOpensNothin
   EXPECT_EQ(file.GetGlobalDriftSystem(), 3);
   EXPECT_DOUBLE_EQ(file.GetJulianDateImage1(), kJD);
   EXPECT_DOUBLE_EQ(file.GetJulianDateImage2(), kJD + 2);
+}
+
+// Why the latitudes gave nothing reads in the field without scrolling
+// sideways, one reason a line, and the saved protocol keeps those lines.
+TEST_F(DriftWindow, TheReasonsWhyLatitudesGaveNothingStandOneALine) {
+  // South of 15 degrees the clouds move 12 degrees a day (beyond Jupiter's
+  // limit); north of it the map is featureless.
+  const auto clouds = [](double shift) {
+    return [shift](double lon, double lat) { return lat < 15 ? drifttest::Clouds(lon - shift, lat) : 30000.0; };
+  };
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(Map("a.png"), _Jupiter, kJD, 2, 720, clouds(0)));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(Map("b.png"), _Jupiter, kJD + 2, 2, 720, clouds(24)));
+  Global().mImage1FileNameRelativ_WIDE = ToStoredPath(Map("a.png"));
+  Global().mImage2FileNameRelativ_WIDE = ToStoredPath(Map("b.png"));
+  Global().mResultFileNameRelativ_WIDE = ToStoredPath(Output());
+  TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+  w.show();
+  ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+  w.ButtonStartClick();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+  EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+  QStringList lines = Memo(w);
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  const QStringList reasons = {
+      Text(_DlgDriftExtractionNoLatitude),
+      QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneContrast), {"2", "25"}) + QLatin1Char(';'),
+      QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneDriftLimits), {"5"}) + QLatin1Char('.')};
+  ASSERT_GE(lines.size(), reasons.size());
+  EXPECT_EQ(lines.mid(lines.size() - reasons.size()), reasons) << lines.join(QLatin1Char('\n')).toStdString();
+  // The field shows the lines from their start (the heading above is a table's
+  // and may run on), and every reason within its width.
+  const int field = w.mProgressProtocol->viewport()->width();
+  for (const QString& line : reasons)
+    EXPECT_LT(w.mProgressProtocol->fontMetrics().horizontalAdvance(line), field) << line.toStdString();
+  EXPECT_EQ(w.mProgressProtocol->horizontalScrollBar()->value(), 0);
+
+  ASSERT_TRUE(w.SaveProtocolFile(w.SuggestedProtocolName()));
+  const QByteArray text = mDir.read(QStringLiteral("jup.txt"));
+  EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(text.endsWith((reasons.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()))
+      << text.right(200).constData();
 }
 
 TEST_F(DriftWindow, ClipboardTakesHeadingAndDriftLinesWithoutDashes) {

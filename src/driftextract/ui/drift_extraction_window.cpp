@@ -42,6 +42,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -753,6 +754,9 @@ void TDialogDriftExtraction::ShowNewProtocolLines() {
   if (lines.isEmpty()) return;
   mProgressProtocol->moveCursor(QTextCursor::End);
   mProgressProtocol->ensureCursorVisible();
+  // Following the cursor down, not sideways: after a long rule the lines
+  // that follow would show only their ends.
+  mProgressProtocol->horizontalScrollBar()->setValue(0);
 }
 
 void TDialogDriftExtraction::AskToCancel() {
