@@ -886,6 +886,51 @@ TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
   EXPECT_EQ(w->AllRowsColumn(), -1);
 }
 
+// With the mouse, as the help tells it: the first click on a column's title
+// moves the current cell there and opens its editor for that image only; the
+// second opens the editor over the title for every image; a click on a cell
+// ends it.
+TEST_F(MapWindow, TheFirstClickOnATitleEditsOneImageTheSecondEveryImage) {
+  auto w = MakeWindow();
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  auto& list = w->Settings().mImageMeasurementList;
+  for (int i = 0; i < 3; ++i) list[size_t(i)]->mData.mKontrast = 1.0 + i;
+  w->resize(1100, 650);
+  w->show();
+  QTableView* grid = w->ImageMeasurementList;
+  QHeaderView* header = grid->horizontalHeader();
+  ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && header->height() > 0; }));
+  TMapImageGridModel& m = *w->GridModel();
+  grid->setCurrentIndex(m.index(1, TMapImageGridModel::kBrightness));
+  const int column = TMapImageGridModel::kContrast;
+  const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+  EXPECT_EQ(grid->currentIndex(), m.index(1, column));
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  auto* own = qobject_cast<QAbstractSpinBox*>(grid->indexWidget(m.index(1, column)));
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return own->isVisible(); }));
+  own->stepUp();
+  EXPECT_DOUBLE_EQ(list[0]->mData.mKontrast, 1.0);
+  EXPECT_DOUBLE_EQ(list[1]->mData.mKontrast, 2.0 * 1.02);
+  EXPECT_DOUBLE_EQ(list[2]->mData.mKontrast, 3.0);
+
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+  ASSERT_EQ(w->AllRowsColumn(), column);
+  auto* spin = qobject_cast<QAbstractSpinBox*>(w->AllRowsEditor());
+  ASSERT_NE(spin, nullptr);
+  ASSERT_TRUE(testutil::WaitFor([&] { return OverHeaderCell(grid, spin, column); }));
+  spin->stepUp();
+  for (auto& e : list) EXPECT_DOUBLE_EQ(e->mData.mKontrast, 2.0 * 1.02 * 1.02);
+  // A step keeps the mode; a click on a cell ends it.
+  EXPECT_EQ(w->AllRowsColumn(), column);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m.index(0, column)).center());
+  EXPECT_EQ(w->AllRowsColumn(), -1);
+  EXPECT_EQ(grid->currentIndex(), m.index(0, column));
+}
+
 // The current cell of an image in the map has its editor open; a range typed
 // there is checked while it is typed, Enter refuses a bad one and keeps it in
 // the editor, selected, and Esc gives the cell's text back.
