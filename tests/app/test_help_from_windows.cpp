@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include "../drifts/single_drift_edit_fixtures.h"
@@ -126,4 +127,50 @@ TEST_F(HelpFromWindows, ExitClosesTheProgramsOwnHelpWindow) {
   ASSERT_TRUE(mWindow.RunMenuCommand(QStringLiteral("SystemClose")));
   EXPECT_FALSE(mWindow.isVisible());
   ASSERT_TRUE(testutil::WaitFor([&] { return help.isNull() || !help->isVisible(); }));
+}
+
+namespace {
+
+QStringList* gMessages = nullptr;
+
+void CatchMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+  // The test's platform cannot size or raise a window: it says so for every
+  // window shown, which is no part of opening the help.
+  if (text.startsWith(QLatin1String("This plugin does not support propagateSizeHints()")) ||
+      text.startsWith(QLatin1String("This plugin does not support raise()")))
+    return;
+  if (gMessages) *gMessages << text;
+}
+
+}  // namespace
+
+// Where the desktop has nothing that opens a page, F1 shows the program's own
+// help window straight away: no failed attempt leaves a complaint on the
+// program's output on the way.
+TEST_F(HelpFromWindows, WithoutADesktopBrowserF1OpensTheOwnWindowSilently) {
+  SetHelpBrowserLauncher(DesktopHelpBrowserLauncher());
+  const struct {
+    const char* command;
+    const char* page;
+  } tools[] = {{"DriftExtraction", "DriftExtraction.html"}, {"Kartenberechnung", "MapComputation.html"}};
+  for (const auto& t : tools) {
+    ASSERT_TRUE(mWindow.RunMenuCommand(QString::fromLatin1(t.command)));
+    QApplication::processEvents();
+    QMdiSubWindow* sub = mWindow.MdiArea()->currentSubWindow();
+    ASSERT_NE(sub, nullptr) << t.command;
+    QWidget* target = sub->widget()->focusWidget() ? sub->widget()->focusWidget() : sub->widget();
+    QStringList messages;
+    gMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(CatchMessage);
+    QTest::keyClick(target, Qt::Key_F1);
+    qInstallMessageHandler(previous);
+    gMessages = nullptr;
+    QPointer<THelpWindow> help = THelpWindow::Current();
+    ASSERT_FALSE(help.isNull()) << t.command;
+    EXPECT_TRUE(testutil::WaitFor([&] { return help->isVisible(); })) << t.command;
+    EXPECT_EQ(help->Browser()->source().fileName(), QString::fromLatin1(t.page));
+    EXPECT_TRUE(messages.isEmpty()) << t.command << ": " << messages.join(QLatin1Char('\n')).toStdString();
+    help->close();
+    mWindow.MdiArea()->closeAllSubWindows();
+  }
 }

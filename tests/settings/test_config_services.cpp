@@ -4,13 +4,12 @@
 #include "base/menu_images.h"
 #include "base/ui/form_helpers.h"
 #include "frame_test_util.h"
+#include "settings/ui/help_window.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
-#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,12 +17,18 @@ namespace {
 
 // Takes the place of the desktop's file handler: the URL handler is called
 // through the browser's setSource slot, which hands the address on here.
-class UrlCatcher : public QTextBrowser {
- public:
+// The browser a test puts in place of the desktop's.
+struct UrlCatcher {
   QList<QUrl> urls;
-
- protected:
-  void doSetSource(const QUrl& url, QTextDocument::ResourceType) override { urls.append(url); }
+  UrlCatcher() {
+    SetHelpBrowserLauncher([this](const QUrl& url) {
+      urls.append(url);
+      return true;
+    });
+  }
+  ~UrlCatcher() {
+    SetHelpBrowserLauncher([](const QUrl&) { return true; });
+  }
 };
 
 TEST(GuiScaleFactor, LargestFontRatioTimesScreenScaling) {
@@ -158,7 +163,6 @@ TEST(HelpFile, OpensTopicPageOfTheHelpFileFolderOrTheProgramsOrSaysNoneIsInstall
   frametest::ProgramFolder program;
   TClassConfig config(false, false);
   UrlCatcher catcher;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "setSource");
   const QString cwd = QDir::currentPath();
 
   {
@@ -186,7 +190,6 @@ TEST(HelpFile, OpensTopicPageOfTheHelpFileFolderOrTheProgramsOrSaysNoneIsInstall
   EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(index));
   EXPECT_EQ(catcher.urls[2], QUrl::fromLocalFile(page));
   EXPECT_EQ(QDir::currentPath(), cwd);
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 TEST(ConfigLists, OrderOfTypesIsTheSaveIndex) {

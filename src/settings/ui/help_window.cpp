@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextBlockFormat>
@@ -23,8 +24,20 @@
 
 namespace {
 
+// Whether the desktop has something that opens a page. Only the X11 and
+// Wayland platforms hand a page on, and they look for these programs; where
+// there is none, asking would only print a complaint on the program's output
+// before the program's own window shows the page anyway.
+bool DesktopOpensPages() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return false;
+  for (const char* program : {"xdg-open", "kfmclient", "gnome-open", "google-chrome", "firefox", "mozilla", "opera"})
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) return true;
+  return false;
+}
+
 THelpBrowserLauncher& Launcher() {
-  static THelpBrowserLauncher launcher = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+  static THelpBrowserLauncher launcher = DesktopHelpBrowserLauncher();
   return launcher;
 }
 
@@ -51,6 +64,10 @@ QString WritePageWithNote(const QString& file, const QString& note) {
 }  // namespace
 
 void SetHelpBrowserLauncher(THelpBrowserLauncher launcher) { Launcher() = std::move(launcher); }
+
+THelpBrowserLauncher DesktopHelpBrowserLauncher() {
+  return [](const QUrl& page) { return DesktopOpensPages() && QDesktopServices::openUrl(page); };
+}
 
 void ShowHelpPage(const TDialogEnvironment* environment, const QString& file, const QString& note) {
   QString shown = file;

@@ -14,8 +14,11 @@ class TDialogEnvironment;
 // Opens a page in the system's browser; false when no browser could be started.
 using THelpBrowserLauncher = std::function<bool(const QUrl& page)>;
 
-// The launcher help uses (QDesktopServices by default); tests put their own.
+// The launcher help uses (the desktop's by default); tests put their own.
 void SetHelpBrowserLauncher(THelpBrowserLauncher launcher);
+
+// The desktop's launcher, the one help uses unless told otherwise.
+THelpBrowserLauncher DesktopHelpBrowserLauncher();
 
 // Shows the page file with note (if not empty) as its first line: in the
 // browser, the page with its note is written to a temporary file that links
