@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -349,24 +350,30 @@ TEST_F(DeRotationWindow, FrameSeriesDialogReadsItsNumber) {
   }
 }
 
-// The frame-series box of fixed size shows its title whole in every language:
-// it is as wide as the bold title with the title bar's icon and buttons.
-TEST(DeRotationOptionBoxes, TheFrameSeriesBoxShowsItsTitleWholeInEveryLanguage) {
+// The option boxes of fixed size show their titles whole in every language,
+// also under a window manager: each is as wide as its title in the font of
+// window titles, bold as most window managers draw it, with the title bar's
+// icon and three buttons beside it (with their gaps nearly five bar heights
+// under Openbox).
+TEST(DeRotationOptionBoxes, TheOptionBoxesShowTheirTitlesWholeInEveryLanguage) {
   frametest::ProgramFolder program;
   program.AddShippedLanguages();
   TClassConfig config(false, false);
+  QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  title.setBold(true);
   for (int language = _ENGLISH; language < kLanguageCount; ++language) {
     config.mGlobalData.mSprache = TProgrammSprache(language);
-    TDialog_DeRotationOfImages_VideoOptions d(nullptr, config, 60);
-    d.show();
-    ASSERT_TRUE(testutil::WaitFor([&] { return d.isVisible(); }));
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int bar = d.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &d);
-    ASSERT_TRUE(d.windowTitle().startsWith(config.GetIDStringWithoutUnderline(_DlgSaveMovie01)));
-    EXPECT_GE(d.width(), QFontMetrics(bold).horizontalAdvance(d.windowTitle()) + 4 * bar)
-        << d.windowTitle().toStdString();
-    d.reject();
+    TDialog_DeRotationOfImages_VideoOptions frames(nullptr, config, 60);
+    ASSERT_TRUE(frames.windowTitle().startsWith(config.GetIDStringWithoutUnderline(_DlgSaveMovie01)));
+    TDialog_DeRotationOfImages_Options options(nullptr, config, TDeRotationOptionsBinding{});
+    for (QDialog* d : {static_cast<QDialog*>(&frames), static_cast<QDialog*>(&options)}) {
+      d->show();
+      ASSERT_TRUE(testutil::WaitFor([&] { return d->isVisible(); }));
+      const int bar = d->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, d);
+      EXPECT_GE(d->width(), QFontMetrics(title).horizontalAdvance(d->windowTitle()) + 5 * bar)
+          << d->windowTitle().toStdString();
+      d->reject();
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,18 +158,20 @@ QHBoxLayout* OkCancelHelp(QDialog* dialog, const TClassConfig& config, QPushButt
 }
 
 // A box of fixed size is as wide as its controls need; its title must fit as
-// well, beside the title bar's icon and buttons, in the bold font many window
-// managers draw titles in (the larger of the program's and the box's font).
+// well. The window manager draws the title, not the program: it is measured
+// in the desktop's font of window titles, bold as most window managers draw
+// it (or the program's or the box's font where larger), and the bar's icon and
+// three buttons with their gaps take nearly five bar heights (Openbox).
 void RoomForTitle(QDialog* dialog, QBoxLayout* top) {
   int text = 0;
-  for (QFont font : {QApplication::font(), dialog->font()}) {
+  for (QFont font : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font(), dialog->font()}) {
     font.setBold(true);
     text = std::max(text, QFontMetrics(font).horizontalAdvance(dialog->windowTitle()));
   }
   const int bar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
   const QMargins margins = top->contentsMargins();
   top->addItem(
-      new QSpacerItem(text + 4 * bar - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+      new QSpacerItem(text + 5 * bar - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 void DialogLook(QDialog* dialog, const TClassConfig& config) {
