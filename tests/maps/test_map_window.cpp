@@ -26,6 +26,7 @@
 #include "test_util.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/map_projections.h"
+#include "viewer/ui/image_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -1380,8 +1381,10 @@ TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
   maptest::TMapFixture images{_Jupiter};
   images.AddImage(QStringLiteral("one"), maptest::kJD, Band);
   TDialogHauptfenster frame;
+  // A first start fills the screen (of 800 x 800 here): the window is made
+  // larger than that by hand.
+  frame.showNormal();
   frame.resize(1600, 1000);
-  frame.show();
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
   TDialogMapComputation* w = nullptr;
@@ -1413,5 +1416,50 @@ TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
     EXPECT_EQ(channel.data().toString().toStdString(), frame.Config()->GetIDString(_DlgMapComputation26).toStdString())
         << language;
   }
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
+}
+
+// A map wider than the program's window, at the width the window proposes:
+// its viewer opens inside the child area, zoomed down to fit, its title bar
+// and buttons in reach.
+TEST(MapWindowOpening, AMapWiderThanTheProgramsWindowOpensItsViewerInsideIt) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  maptest::TMapFixture images{_Jupiter};
+  // A disc of radius 220 px: its map's proposed width is 1,382 px.
+  images.AddImage(QStringLiteral("one"), maptest::kJD, Band, 600, 220);
+  TDialogHauptfenster frame;
+  // A first start fills the screen: the window is sized by hand.
+  frame.showNormal();
+  frame.resize(1000, 720);
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
+  QPointer<TDialogMapComputation> w;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* sub : frame.ChildWindows())
+      if (auto* m = qobject_cast<TDialogMapComputation*>(sub->widget()); m && m->isVisible()) w = m;
+    return !w.isNull();
+  }));
+  ASSERT_TRUE(w->AddImageMeasurement(images.ImsPath(QStringLiteral("one"))));
+  w->SetOptimumMapWidthClick();
+  QWidget* area = frame.ChildWindowArea()->viewport();
+  ASSERT_GT(w->MapWidthEdit->value(), area->width());
+  w->MapFile->setText(images.DataPath() + QStringLiteral("wide.png"));
+  frametest::BoxAnswerer boxes;
+  w->CompileMapClick();
+  TDialogImageView* view = nullptr;
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        for (QMdiSubWindow* sub : frame.ChildWindows())
+          if (auto* v = qobject_cast<TDialogImageView*>(sub->widget()); v && v->isVisible()) view = v;
+        return view != nullptr;
+      },
+      120000));
+  auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(area->rect().contains(sub->geometry()))
+      << "viewer " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height() << " in an area of "
+      << area->width() << "x" << area->height();
+  EXPECT_LT(view->Zoom(), 1.0);
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
 }

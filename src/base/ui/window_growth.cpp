@@ -9,12 +9,9 @@
 #include <QSize>
 #include <QWidget>
 
-namespace {
-
-// Moves frame up and left as far as it now reaches past its workspace (the
-// program's child area, or the screen for a window of its own), and no
-// larger than that.
-void KeepInsideWorkspace(QWidget* frame) {
+void KeepWindowInsideWorkspace(QWidget* window) {
+  QWidget* frame = FormFrame(window);
+  if (!frame || frame->isMaximized() || frame->isMinimized()) return;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
     QMdiArea* area = sub->mdiArea();
     if (!area) return;
@@ -25,8 +22,6 @@ void KeepInsideWorkspace(QWidget* frame) {
   }
   if (frame->isWindow()) platform::FitWindowToScreen(frame);
 }
-
-}  // namespace
 
 void GrowWindowToContents(QWidget* window) {
   QWidget* frame = FormFrame(window);
@@ -45,5 +40,5 @@ void GrowWindowToContents(QWidget* window) {
     if (missing.width() <= 0 && missing.height() <= 0) break;
     frame->resize(frame->size() + missing);
   }
-  KeepInsideWorkspace(frame);
+  KeepWindowInsideWorkspace(frame);
 }
