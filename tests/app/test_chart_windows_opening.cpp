@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -46,6 +47,19 @@ QStringList Unreadable(const QWidget& window) {
   return faults;
 }
 
+// A drift-data file of three latitudes, in the chart's own colour channel and system.
+void WriteThreeLatitudes(const QString& drifts) {
+  TClassOriginalDriftDataFile f(_Jupiter, drifts, false, true);
+  ASSERT_TRUE(f.OpenDriftDataFileForWrite());
+  ASSERT_TRUE(f.SetDriftDataType(_GlobalDrift, 3, 2, 2460000.5, 2460002.5, false, 4));
+  for (double b : {-20.0, 0.0, 20.0}) {
+    TClassDriftDataRecord r(_Jupiter, _GlobalDrift, 3, 2, b, b + 0.5);
+    r.SetGlobalDriftData(1.0, 0.75, 0.01, 0, 0.1, 5);
+    ASSERT_TRUE(f.AppendDriftDataRecord(r));
+  }
+  ASSERT_TRUE(f.CloseDriftDataFile());
+}
+
 }  // namespace
 
 // Opened from the menu in English, each chart window takes every other
@@ -56,8 +70,10 @@ TEST(ChartWindowsOpening, EveryCaptionShowsWholeAfterASwitchToAnyLanguage) {
   frametest::PortableRun portable;
   program.AddShippedLanguages();
   TDialogHauptfenster w;
+  // A first start fills the screen (of 800 x 800 here): the window is made
+  // larger than that by hand.
+  w.showNormal();
   w.resize(1600, 1000);
-  w.show();
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
   for (const char* chart : {"Grafik", "DriftGraphics"}) {
     ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Englisch")));
@@ -86,27 +102,18 @@ TEST(ChartWindowsOpening, AddedDriftFilesNeverSqueezeTheDriftChartsCaptions) {
   frametest::ProgramFolder program;
   frametest::PortableRun portable;
   TDialogHauptfenster w;
+  // A first start fills the screen (of 800 x 800 here): the window is made
+  // larger than that by hand.
+  w.showNormal();
   w.resize(1600, 1000);
-  w.show();
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DriftGraphics")));
   TDialogDriftGraphic* window = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (window = qobject_cast<TDialogDriftGraphic*>(OpenChild(w))) != nullptr; }));
   ASSERT_TRUE(WaitFor([&] { return frametest::SqueezedCaptions(*window).isEmpty(); }))
       << frametest::SqueezedCaptions(*window).join(", ").toStdString();
-  // Drifts of the chart's own colour channel and system, three latitudes.
   const QString drifts = program.path() + QStringLiteral("belts.ddf");
-  {
-    TClassOriginalDriftDataFile f(_Jupiter, drifts, false, true);
-    ASSERT_TRUE(f.OpenDriftDataFileForWrite());
-    ASSERT_TRUE(f.SetDriftDataType(_GlobalDrift, 3, 2, 2460000.5, 2460002.5, false, 4));
-    for (double b : {-20.0, 0.0, 20.0}) {
-      TClassDriftDataRecord r(_Jupiter, _GlobalDrift, 3, 2, b, b + 0.5);
-      r.SetGlobalDriftData(1.0, 0.75, 0.01, 0, 0.1, 5);
-      ASSERT_TRUE(f.AppendDriftDataRecord(r));
-    }
-    ASSERT_TRUE(f.CloseDriftDataFile());
-  }
+  WriteThreeLatitudes(drifts);
   frametest::OnModal<TDialogDriftGraphicFiles> files([&](TDialogDriftGraphicFiles& d) {
     d.AddFiles({drifts});
     d.ButtonOK->click();
@@ -119,4 +126,51 @@ TEST(ChartWindowsOpening, AddedDriftFilesNeverSqueezeTheDriftChartsCaptions) {
       << frametest::SqueezedCaptions(*window).join(", ").toStdString();
   EXPECT_TRUE(frametest::CutCaptions(*window).isEmpty()) << frametest::CutCaptions(*window).join(", ").toStdString();
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("CloseAll")));
+}
+
+// A drift-rate chart that grows for the data files' count stays inside the
+// program's window: moved up where there is room above it, no taller than
+// the window where there is none, its status line in view either way.
+TEST(ChartWindowsOpening, AGrowingDriftChartStaysInsideTheMainWindow) {
+  const struct {
+    const char* name;
+    int top;  // of the chart's frame in the window's area
+  } cases[] = {{"room above", 120}, {"at the top", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frametest::ProgramFolder program;
+    frametest::PortableRun portable;
+    const QString drifts = program.path() + QStringLiteral("belts.ddf");
+    WriteThreeLatitudes(drifts);
+    TDialogHauptfenster w;
+    // A first start fills the screen: the window is sized by hand.
+    w.showNormal();
+    w.resize(1600, 1000);
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DriftGraphics")));
+    TDialogDriftGraphic* window = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (window = qobject_cast<TDialogDriftGraphic*>(OpenChild(w))) != nullptr; }));
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QWidget* area = frame->mdiArea()->viewport();
+    // The program's window shrinks until the chart just fits below its place.
+    frame->move(0, c.top);
+    const int spare = area->height() - frame->geometry().bottom() - 6;
+    w.resize(w.width(), w.height() - spare);
+    ASSERT_TRUE(WaitFor([&] { return area->height() == frame->geometry().bottom() + 6; }))
+        << area->height() << " " << frame->geometry().bottom();
+    const int before = frame->height();
+    frametest::OnModal<TDialogDriftGraphicFiles> files([&](TDialogDriftGraphicFiles& d) {
+      d.AddFiles({drifts});
+      d.ButtonOK->click();
+    });
+    window->ButtonSelectDataFiles->click();
+    ASSERT_TRUE(files.done());
+    ASSERT_EQ(window->LabelNumberOfDataFiles->text().count(QLatin1Char('\n')), 2);
+    EXPECT_TRUE(area->rect().contains(frame->geometry()))
+        << "frame " << frame->geometry().top() << ".." << frame->geometry().bottom() << " in an area of height "
+        << area->height();
+    EXPECT_TRUE(area->rect().contains(QRect(window->StatusBar->mapTo(area, QPoint(0, 0)), window->StatusBar->size())));
+    if (c.top > 0) EXPECT_GT(frame->height(), before) << "the chart keeps the room it grew to";
+  }
 }

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "frame_test_util.h"
@@ -441,16 +443,26 @@ TEST_F(DriftWindow, ClosingAPausedRunEndsItAndResetEmptiesTheNames) {
 TEST_F(DriftWindow, ExistingOutputIsAskedForAndAMacroStopReachesTheRun) {
   UseMapPair();
   ASSERT_TRUE(mDir.write(QStringLiteral("jup.ddf"), "earlier"));
-  {
+  // Typed without a folder, the output is the data folder's file wherever
+  // the program was started.
+  testutil::TempFolder started;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(started.path()));
+  const std::shared_ptr<void> back(nullptr, [&](void*) { QDir::setCurrent(before); });
+  for (const QString& typed : {Output(), QStringLiteral("jup.ddf")}) {
+    SCOPED_TRACE(typed.toStdString());
     TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    w.mEditOutputFile->clear();
+    QTest::keyClicks(w.mEditOutputFile, typed);
     BoxAnswerer boxes;
     boxes.ThenClick(tkbNo);
     w.ButtonStartClick();
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, Text(_DlgMapComputation05) + Output() + Text(_DlgMapComputation10a));
     EXPECT_FALSE(w.IsRunning());
+    EXPECT_EQ(mDir.read(QStringLiteral("jup.ddf")), QByteArray("earlier"));
   }
-  EXPECT_EQ(mDir.read(QStringLiteral("jup.ddf")), QByteArray("earlier"));
+  Global().mResultFileNameRelativ_WIDE = ToStoredPath(Output());
 
   // A macro whose runner has already asked to stop: the run ends at once and
   // leaves the runner's flag set.

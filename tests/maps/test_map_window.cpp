@@ -18,12 +18,15 @@
 #include "maps/ui/dialog_map_page_layout.h"
 #include "maps/ui/map_image_grid.h"
 #include "maps/ui/map_settings_dialogs.h"
+#include "driftextract/ui/drift_extraction_window.h"
+#include "views/ui/file_choosers.h"
 #include "settings/config.h"
 #include "settings/config_map_computation.h"
 #include "frame_test_util.h"
 #include "test_util.h"
 #include "viewer/graphic_transformation.h"
 #include "viewer/map_projections.h"
+#include "viewer/ui/image_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +44,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QAbstractSpinBox>
@@ -399,6 +403,91 @@ TEST_F(MapWindow, MacroRunsWriteTheMapOrSayWhyNot) {
     mFix.Map().SaveData(after);
     EXPECT_EQ(Read(after), globalBefore) << c.name;
   }
+}
+
+// A map named without a folder, typed in the window or stored in a macro's
+// settings, goes with its side files into the data folder wherever the
+// program was started; the window after a restart, the drift extraction and
+// the viewers find it there under the same name.
+TEST_F(MapWindow, ABareMapNameMeansTheDataFolderWhereverTheProgramStarted) {
+  testutil::TempFolder started;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(started.path()));
+  const std::shared_ptr<void> back(nullptr, [&](void*) { QDir::setCurrent(before); });
+  const QString data = mFix.DataPath();
+  const auto sideFiles = [](const QString& folder, const QString& map) {
+    return QStringList{folder + map, MapTransformationFileName(folder + map), MapXmlFileName(folder + map)};
+  };
+  struct Case {
+    const char* name;
+    QString map;
+    bool macro;
+  };
+  mFix.AddImage("one", maptest::kJD, Band);
+  // The projection a description is written for.
+  mFix.Map().mData.mMapProjectionType = _MP_QuadratischePlattkarte;
+  for (const Case& c : {Case{"typed", "typed.png", false}, Case{"from a macro", "macro.png", true}}) {
+    SCOPED_TRACE(c.name);
+    mShown.clear();
+    TDialogMapComputation::TOptions options;
+    options.mCreateXmlFile = true;
+    if (c.macro) {
+      const QString settings = data + "bare.mcs";
+      TClassConfigMapComputation s(_Jupiter);
+      s.CopyData(mFix.Map());
+      s.mData.mMapWidth = 120;
+      s.mMapFileNameRelativ_WIDE = c.map;
+      ASSERT_TRUE(s.SaveData(settings));
+      options.mMacroFile = settings;
+      options.mDoNotMinimizeAndCloseInMacroMode = true;
+      auto w = MakeWindow(options);
+      bool cancel = false;
+      w->ExecuteMacro(&cancel);
+      EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+    } else {
+      auto w = MakeWindow(options);
+      w->MapWidthEdit->setValue(120);
+      w->MapFile->clear();
+      QTest::keyClicks(w->MapFile, c.map);
+      w->CompileMapClick();
+      ASSERT_TRUE(testutil::WaitFor([&] { return !w->IsRunning(); }, 120000));
+      EXPECT_TRUE(w->RetStr().isEmpty()) << w->RetStr().toStdString();
+      EXPECT_EQ(w->LastMapFile(), data + c.map);
+      EXPECT_EQ(mShown, QStringList{data + c.map}) << "the viewer shows the file written";
+      EXPECT_TRUE(w->BtnViewResultImage->isEnabled());
+      // The window hands the name back to the program's settings as it closes.
+    }
+    for (const QString& f : sideFiles(data, c.map)) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : sideFiles(started.path(), c.map)) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+  }
+  EXPECT_EQ(mFix.Map().mMapFileNameRelativ_WIDE, "typed.png");
+
+  // After a restart the window shows where the map is and views it.
+  auto again = MakeWindow();
+  EXPECT_EQ(again->MapFile->text(), data + "typed.png");
+  EXPECT_TRUE(again->BtnViewResultImage->isEnabled());
+  mShown.clear();
+  again->ViewResultImageClick();
+  EXPECT_EQ(mShown, QStringList{data + "typed.png"});
+
+  // The drift extraction takes the same name typed without a folder: its
+  // viewer opens the map, and a restart shows it with the map's system.
+  QStringList viewed;
+  TViewerOpeners openers;
+  openers.image = [&](const QString& name) { viewed << name; };
+  SetViewerOpeners(openers);
+  const std::shared_ptr<void> noViewer(nullptr, [](void*) { SetViewerOpeners(TViewerOpeners{}); });
+  {
+    TDialogDriftExtraction drift(nullptr, mFix.Config(), nullptr);
+    drift.mEditMap1->clear();
+    QTest::keyClicks(drift.mEditMap1, "typed.png");
+    ASSERT_TRUE(drift.mBtnViewMap1->isEnabled());
+    drift.mBtnViewMap1->click();
+    EXPECT_EQ(viewed, QStringList{data + "typed.png"});
+  }
+  TDialogDriftExtraction restarted(nullptr, mFix.Config(), nullptr);
+  EXPECT_EQ(restarted.mEditMap1->text(), data + "typed.png");
+  EXPECT_EQ(restarted.MapSystem(1), 2);
 }
 
 // A macro that may not overwrite asks before replacing a map: No keeps the
@@ -1337,8 +1426,10 @@ TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
   maptest::TMapFixture images{_Jupiter};
   images.AddImage(QStringLiteral("one"), maptest::kJD, Band);
   TDialogHauptfenster frame;
+  // A first start fills the screen (of 800 x 800 here): the window is made
+  // larger than that by hand.
+  frame.showNormal();
   frame.resize(1600, 1000);
-  frame.show();
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
   TDialogMapComputation* w = nullptr;
@@ -1370,5 +1461,50 @@ TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
     EXPECT_EQ(channel.data().toString().toStdString(), frame.Config()->GetIDString(_DlgMapComputation26).toStdString())
         << language;
   }
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
+}
+
+// A map wider than the program's window, at the width the window proposes:
+// its viewer opens inside the child area, zoomed down to fit, its title bar
+// and buttons in reach.
+TEST(MapWindowOpening, AMapWiderThanTheProgramsWindowOpensItsViewerInsideIt) {
+  frametest::ProgramFolder program;
+  frametest::PortableRun portable;
+  maptest::TMapFixture images{_Jupiter};
+  // A disc of radius 220 px: its map's proposed width is 1,382 px.
+  images.AddImage(QStringLiteral("one"), maptest::kJD, Band, 600, 220);
+  TDialogHauptfenster frame;
+  // A first start fills the screen: the window is sized by hand.
+  frame.showNormal();
+  frame.resize(1000, 720);
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("Kartenberechnung")));
+  QPointer<TDialogMapComputation> w;
+  ASSERT_TRUE(testutil::WaitFor([&] {
+    for (QMdiSubWindow* sub : frame.ChildWindows())
+      if (auto* m = qobject_cast<TDialogMapComputation*>(sub->widget()); m && m->isVisible()) w = m;
+    return !w.isNull();
+  }));
+  ASSERT_TRUE(w->AddImageMeasurement(images.ImsPath(QStringLiteral("one"))));
+  w->SetOptimumMapWidthClick();
+  QWidget* area = frame.ChildWindowArea()->viewport();
+  ASSERT_GT(w->MapWidthEdit->value(), area->width());
+  w->MapFile->setText(images.DataPath() + QStringLiteral("wide.png"));
+  frametest::BoxAnswerer boxes;
+  w->CompileMapClick();
+  TDialogImageView* view = nullptr;
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        for (QMdiSubWindow* sub : frame.ChildWindows())
+          if (auto* v = qobject_cast<TDialogImageView*>(sub->widget()); v && v->isVisible()) view = v;
+        return view != nullptr;
+      },
+      120000));
+  auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(area->rect().contains(sub->geometry()))
+      << "viewer " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height() << " in an area of "
+      << area->width() << "x" << area->height();
+  EXPECT_LT(view->Zoom(), 1.0);
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
 }

@@ -174,8 +174,10 @@ TEST(PolarisationWindowOpening, EveryCaptionShowsWholeAfterASwitchToAnyLanguage)
   frametest::PortableRun portable;
   program.AddShippedLanguages();
   TDialogHauptfenster w;
+  // A first start fills the screen (of 800 x 800 here): the window is made
+  // larger than that by hand.
+  w.showNormal();
   w.resize(1600, 1000);
-  w.show();
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
   ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("PolarisationComputation")));
   TDialogPolarisationComputation* window = nullptr;

@@ -1,10 +1,27 @@
 #include "base/ui/window_growth.h"
 
 #include "base/ui/form_helpers.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSize>
 #include <QWidget>
+
+void KeepWindowInsideWorkspace(QWidget* window) {
+  QWidget* frame = FormFrame(window);
+  if (!frame || frame->isMaximized() || frame->isMinimized()) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+    QMdiArea* area = sub->mdiArea();
+    if (!area) return;
+    const platform::TWindowFit fit =
+        platform::FitWindowIntoArea({sub->minimumSize(), sub->size(), sub->pos()}, area->viewport()->rect(), {});
+    sub->setGeometry(QRect(fit.mFramePos, fit.mSize));
+    return;
+  }
+  if (frame->isWindow()) platform::FitWindowToScreen(frame);
+}
 
 void GrowWindowToContents(QWidget* window) {
   QWidget* frame = FormFrame(window);
@@ -20,7 +37,8 @@ void GrowWindowToContents(QWidget* window) {
     const QSize room = frame == window ? window->size() : window->size().boundedTo(frame->contentsRect().size());
     const QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
     const QSize missing = (wanted - room).expandedTo(QSize(0, 0));
-    if (missing.width() <= 0 && missing.height() <= 0) return;
+    if (missing.width() <= 0 && missing.height() <= 0) break;
     frame->resize(frame->size() + missing);
   }
+  KeepWindowInsideWorkspace(frame);
 }

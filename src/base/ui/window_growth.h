@@ -7,3 +7,8 @@ class QWidget;
 // now need, after longer texts, more lines or a larger font; it never
 // shrinks.
 void GrowWindowToContents(QWidget* window);
+
+// Moves window's frame (its sub-window in the program's area, or the window
+// itself) up and left as far as it reaches past its workspace (the child
+// area, or the screen's free area), and makes it no larger than that.
+void KeepWindowInsideWorkspace(QWidget* window);

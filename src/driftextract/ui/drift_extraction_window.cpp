@@ -270,8 +270,8 @@ void TDialogDriftExtraction::BuildBottomRow(QVBoxLayout* top) {
 void TDialogDriftExtraction::Connect() {
   connect(mBtnMap1, &QToolButton::clicked, this, [this] { BtnMap1Click(); });
   connect(mBtnMap2, &QToolButton::clicked, this, [this] { BtnMap2Click(); });
-  connect(mBtnViewMap1, &QToolButton::clicked, this, [this] { ViewInputFile(mEditMap1->text()); });
-  connect(mBtnViewMap2, &QToolButton::clicked, this, [this] { ViewInputFile(mEditMap2->text()); });
+  connect(mBtnViewMap1, &QToolButton::clicked, this, [this] { ViewInputFile(TypedPath(mEditMap1)); });
+  connect(mBtnViewMap2, &QToolButton::clicked, this, [this] { ViewInputFile(TypedPath(mEditMap2)); });
   connect(mDeleteMap1, &QToolButton::clicked, this, [this] {
     mMapLongitudeSystem1 = 0;
     mEditMap1->clear();
@@ -431,7 +431,7 @@ void TDialogDriftExtraction::CheckInput() {
 void TDialogDriftExtraction::ChooseInput(int which) {
   QLineEdit* own = which == 1 ? mEditMap1 : mEditMap2;
   QLineEdit* other = which == 1 ? mEditMap2 : mEditMap1;
-  const QString start = own->text().isEmpty() ? other->text() : own->text();
+  const QString start = own->text().isEmpty() ? TypedPath(other) : TypedPath(own);
   TDialogOpenImageOrImageMeasurementSettings dialog(this, mConfig.get(), QString());
   const QString images = TClassConfig::GetImagesFilterList();
   if (IsSixBodies()) {
@@ -471,6 +471,11 @@ bool TDialogDriftExtraction::SetChosenInput(int which, const QString& fileName) 
   return true;
 }
 
+QString TDialogDriftExtraction::TypedPath(const QLineEdit* edit) const {
+  const QString typed = edit->text().trimmed();
+  return typed.isEmpty() ? QString() : ResolveStoredPathAgainst(mConfig->GetDataPath(), typed);
+}
+
 void TDialogDriftExtraction::ViewInputFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) return;
   if (!IsMeasurementFile(fileName)) {
@@ -492,7 +497,7 @@ void TDialogDriftExtraction::ViewInputFile(const QString& fileName) {
 // ---------------------------------------------------------------- output
 
 void TDialogDriftExtraction::ButtonSelectOutputFileClick() {
-  const QString current = mEditOutputFile->text().trimmed();
+  const QString current = TypedPath(mEditOutputFile);
   TDialogSaveDriftDataFile dialog(this, *mConfig, QFileInfo(current).fileName());
   dialog.SetTitle(Text(_DlgDriftExtraction80));
   dialog.SetDefaultExt(Text(_DlgDriftExtraction82));
@@ -511,18 +516,18 @@ void TDialogDriftExtraction::DeleteOutputFileClick() {
 }
 
 void TDialogDriftExtraction::ButtonViewOutputFileClick() {
-  const QString name = mEditOutputFile->text().trimmed();
+  const QString name = TypedPath(mEditOutputFile);
   if (QFileInfo(name).isFile()) OpenDriftDataViewer(name);
 }
 
 bool TDialogDriftExtraction::IsProtocolFileAvailable() const {
-  const QString name = mEditOutputFile->text().trimmed();
+  const QString name = TypedPath(mEditOutputFile);
   if (name.isEmpty()) return false;
   return TClassDriftExtractionLogReference(TPlanet(Body()), name).isLogFileValid();
 }
 
 void TDialogDriftExtraction::ButtonShowProtocolClick() {
-  const QString name = mEditOutputFile->text().trimmed();
+  const QString name = TypedPath(mEditOutputFile);
   TClassDriftExtractionLogReference log(TPlanet(Body()), name);
   if (name.isEmpty() || !log.isLogFileValid()) return;
   TDialogTextView* view = TDialogTextView::CreateWithText(nullptr, log.getLogFileName(), log.readLogFile(),
@@ -650,14 +655,14 @@ void TDialogDriftExtraction::BtnCopyToClipboardClick() {
 }
 
 QString TDialogDriftExtraction::SuggestedProtocolName() const {
-  const QString output = mEditOutputFile->text().trimmed();
+  const QString output = TypedPath(mEditOutputFile);
   if (output.isEmpty()) return QString();
   QFileInfo info(output);
   return QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".txt"));
 }
 
 bool TDialogDriftExtraction::SaveProtocolFile(const QString& fileName) {
-  const QString output = mEditOutputFile->text().trimmed();
+  const QString output = TypedPath(mEditOutputFile);
   const bool overOutput =
       !output.isEmpty() && QFileInfo(fileName).absoluteFilePath() == QFileInfo(output).absoluteFilePath();
   QStringList lines;
@@ -692,7 +697,7 @@ void TDialogDriftExtraction::ButtonStartClick() {
     AskToCancel();
     return;
   }
-  const QString output = mEditOutputFile->text().trimmed();
+  const QString output = TypedPath(mEditOutputFile);
   const bool exists = !output.isEmpty() && QFileInfo::exists(output);
   if (exists && !mGlobalConfig.mGlobalData.mSkipOverwriteQuestions && !mCheckAddToExistingOutputFile->isChecked() &&
       (!mMacroMode || !mOverwriteOutputFilesInMacroMode)) {
@@ -781,7 +786,7 @@ void TDialogDriftExtraction::RunFinished(bool error, const QString& errorText) {
   mRetStr = errorText;
   if (error && !mMacroMode) ShowErrorBox(mConfig.get(), windowTitle(), errorText);
   mDriftExtractionInProgress = false;
-  const QString output = QDir::cleanPath(mEditOutputFile->text().trimmed());
+  const QString output = TypedPath(mEditOutputFile);
   mRun.reset();
   mProgress.Reset();
   if (mMacroMode) {

@@ -149,6 +149,9 @@ class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
   void CheckInput();
   void ChooseInput(int which);
   void ViewInputFile(const QString& fileName);
+  // The file an edit names, as the settings store and the run read it: a
+  // name without a folder (or with a relative one) lies in the data folder.
+  QString TypedPath(const QLineEdit* edit) const;
   bool IsSixBodies() const;
   int Body() const;
   QString Text(TStringID id) const;

@@ -830,7 +830,7 @@ void TDialogMapComputation::UpdateTitle() {
 
 // ---------------------------------------------------------------- transfer and checks
 
-QString TDialogMapComputation::CurrentMapFileText() const { return MapFile->text(); }
+QString TDialogMapComputation::MapFileName() const { return StoredToAbsolute(MapFile->text().trimmed()); }
 
 void TDialogMapComputation::TransferSettings(bool toControls) {
   TClassConfigMapComputation& s = Settings();
@@ -930,7 +930,7 @@ void TDialogMapComputation::UpdateControls() {
   PolarProjectionWithRing->setVisible(planet == _Saturn && Projection[2]->isChecked());
   ButtonDriftCorrection->setVisible(planet == _Jupiter || planet == _Saturn);
   System_DSC->setVisible(NumberOfRotationSystems(planet) > 1);
-  const QString file = MapFile->text().trimmed();
+  const QString file = MapFileName();
   BtnViewResultImage->setEnabled(idle && !file.isEmpty() && QFileInfo(file).isFile());
   ButtonDeleteMapFile->setEnabled(idle && !file.isEmpty());
   int32_t optimal = 0;
@@ -1040,7 +1040,7 @@ void TDialogMapComputation::RunMap() {
     mRetStr = text->isEmpty() ? Text(_DlgMapComputationMapNotWritten) : *text;
     if (mProgress.Stopped() && mMacroMode) mCancel.Raise();
   } else {
-    const QString name = MapFile->text().trimmed();
+    const QString name = MapFileName();
     QString shown = name;
     bool saved = false;
     if (!name.isEmpty()) {
@@ -1491,7 +1491,7 @@ void TDialogMapComputation::DeleteMapFileClick() {
 }
 
 void TDialogMapComputation::ViewResultImageClick() {
-  const QString name = MapFile->text().trimmed();
+  const QString name = MapFileName();
   if (mMapComputationInProgress || name.isEmpty() || !QFileInfo(name).isFile()) return;
   if (mShowMap) {
     mShowMap(name);

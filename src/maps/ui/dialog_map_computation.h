@@ -226,7 +226,9 @@ class TDialogMapComputation : public QWidget, public TRepaintableWindow {
   void GridKey(QKeyEvent* event, bool& handled);
   int Planet() const;
   bool HasActiveImage() const;
-  QString CurrentMapFileText() const;
+  // The output map as written and read: a name typed without a folder (or
+  // with a relative one) lies in the data folder, as the stored name does.
+  QString MapFileName() const;
 
   TClassConfig& mGlobalConfig;
   TClassClipboard* mGlobalClipboard;

@@ -1,5 +1,7 @@
 #include "viewer/ui/image_view.h"
 
+#include "base/ui/window_growth.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -514,6 +516,8 @@ void TDialogImageView::ResizeWindowToPicture() {
     sub->resize(client + (sub->size() - size()));
   else
     resize(client);
+  // Its title bar and buttons stay in reach wherever the area placed it.
+  KeepWindowInsideWorkspace(this);
 }
 
 void TDialogImageView::ApplyZoom(double zoom) {
