@@ -171,6 +171,8 @@ TEST(ChartWindowsOpening, AGrowingDriftChartStaysInsideTheMainWindow) {
         << "frame " << frame->geometry().top() << ".." << frame->geometry().bottom() << " in an area of height "
         << area->height();
     EXPECT_TRUE(area->rect().contains(QRect(window->StatusBar->mapTo(area, QPoint(0, 0)), window->StatusBar->size())));
-    if (c.top > 0) EXPECT_GT(frame->height(), before) << "the chart keeps the room it grew to";
+    if (c.top > 0) {
+      EXPECT_GT(frame->height(), before) << "the chart keeps the room it grew to";
+    }
   }
 }
