@@ -276,14 +276,12 @@ TEST(MeasurementImage, MapLongitudeErrorGrowsWithLatitudeAsItsImagesPixels) {
   double dt = 0;
   ASSERT_TRUE(first.GetMeanTimeIntervalTo(&second, 0, dt));
   EXPECT_NEAR(dt, 2.07, 0.01);
-  // Half a map pixel: 360 / 640 / 2 degrees.
-  const struct {
-    double latG, perDay;
-  } worked[] = {{0, 0.27}, {45, 0.37}, {60, 0.51}, {73, 0.86}};
+  const struct { double latG, perDay; } worked[] = {{0, 0.27}, {45, 0.37}, {60, 0.51}, {73, 0.86}};
   for (const auto& w : worked) {
     const double e1 = first.GetLongErrForPixelDif(Centric(w.latG), 0.5);
     const double e2 = second.GetLongErrForPixelDif(Centric(w.latG), 0.5);
     EXPECT_NEAR((e1 + e2) / dt, w.perDay, 0.006) << "latitude " << w.latG;
+    // Never below half a map pixel, 360 / 640 / 2 degrees.
     EXPECT_GE(e1, 360.0 / 640 / 2 - 1e-12) << "latitude " << w.latG;
   }
 
@@ -293,8 +291,7 @@ TEST(MeasurementImage, MapLongitudeErrorGrowsWithLatitudeAsItsImagesPixels) {
   ASSERT_FALSE(c.isEmpty());
   TClassMeasurementImage mixed(f.Config(), c, _Rotkanal, 60.0);
   ASSERT_TRUE(mixed.IsValid());
-  EXPECT_NEAR(mixed.GetLongErrForPixelDif(Centric(73), 0.5), second.GetLongErrForPixelDif(Centric(73), 0.5) / 2,
-              0.005);
+  EXPECT_NEAR(mixed.GetLongErrForPixelDif(Centric(73), 0.5), second.GetLongErrForPixelDif(Centric(73), 0.5) / 2, 0.005);
 
   // A side file that holds no image: half a map pixel over the cosine of the
   // latitude.
