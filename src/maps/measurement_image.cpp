@@ -346,8 +346,8 @@ double TClassMeasurementImage::GetLongErrForPixelDif(double bCentric, double pix
     const double e = ImageLongErr(entries[i]->mImageMeasurementConfig, *mEphemList[i]->mParameter, b, pixelDif);
     if (e > 0 && (images < 0 || e < images)) images = e;
   }
-  // A side file without its images: the map's own pixel, which spans ever
-  // less of the circle of latitude towards the poles.
+  // A side file without its images: the map's own pixel, grown towards the
+  // poles as an image pixel's span of longitude grows there.
   if (images < 0 && strip) {
     const double c = std::cos(lat * kDegToRad);
     if (!(c > 0)) return -1.0;
