@@ -137,6 +137,10 @@ void TProfileMatcher::Normalise(const int32_t* p1, const int32_t* p2, int N) {
   KeepAwayFromEnds(p1, N, kWideTrendHalfWidthDeg, mCWA);
   KeepAwayFromEnds(p2, N, kWideTrendHalfWidthDeg, mCWU);
   Normalised(mV1, mCWA, mV2, mCWU, N, mCA, mCU);
+  // And less a running median, for the third contrast test only.
+  TakeOutRunningMedian(p1, N, mV1, mMWA);
+  TakeOutRunningMedian(p2, N, mV2, mMWU);
+  Normalised(mV1, mMWA, mV2, mMWU, N, mMA, mMU);
 }
 
 TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N,
@@ -154,7 +158,7 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
     partner[size_t(k)] = r;
   }
   std::vector<float> laid;
-  for (std::vector<float>* v : {&mU, &mWU, &mCU, &mCWU}) {
+  for (std::vector<float>* v : {&mU, &mWU, &mCU, &mCWU, &mMU, &mMWU}) {
     laid.resize(partner.size());
     for (size_t k = 0; k < partner.size(); ++k) laid[k] = (*v)[size_t(partner[k])];
     v->swap(laid);
@@ -205,10 +209,15 @@ bool TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int min
   if (count < minPairs || count <= 0) return false;
   // Features wider than the trend's window lose part of their span with the
   // trend; away from the ends, where a wider line leaves little of a disc's
-  // fall-off, they count with their span less the wider trend.
-  if (ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, float(minContrast)) ||
-      ContrastOver(mCA.data(), mCWA.data(), mCU.data() + (j + S), mCWU.data() + (j + S), N + 1, float(minContrast)))
-    mScores[size_t(j + S)] = -sum / count;
+  // fall-off, they count with their span less the wider trend, and anywhere
+  // with their span less the running median, which leaves nothing of a
+  // brightness that only falls or rises towards an end.
+  const float limit = float(minContrast);
+  const int k = j + S;
+  if (ContrastOver(mA.data(), mWA.data(), u, wu, N + 1, limit) ||
+      ContrastOver(mCA.data(), mCWA.data(), mCU.data() + k, mCWU.data() + k, N + 1, limit) ||
+      ContrastOver(mMA.data(), mMWA.data(), mMU.data() + k, mMWU.data() + k, N + 1, limit))
+    mScores[size_t(k)] = -sum / count;
   return true;
 }
 

@@ -32,10 +32,11 @@ class TProfileMatcher {
   // profiles less their large-scale trends (profile_trend.h). A shift is
   // rated only when at least minPairs samples pair up and both profiles span
   // more than minContrast 8-bit grey levels over these pairs, either less
-  // their trends or less their wider trends over the pairs away from their
-  // ends (kWideTrendHalfWidthDeg); its score is the
-  // negative mean absolute difference after the second profile has been
-  // brought to the first one's mean and mean deviation. Accepted when the best
+  // their trends, or less their wider trends over the pairs away from their
+  // ends (kWideTrendHalfWidthDeg), or less their running medians
+  // (kMedianHalfWidthDeg); its score is the negative mean absolute difference
+  // after the second profile has been brought to the first one's mean and
+  // mean deviation. Accepted when the best
   // score stands out by more than minSignificance and both its neighbours
   // within -S..S were rated.
   TProfileMatchResult MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N, double minSignificance,
@@ -59,6 +60,8 @@ class TProfileMatcher {
   // The same for the second contrast test: the profiles less their wider
   // trends, present only away from their ends.
   std::vector<float> mCA, mCWA, mCU, mCWU;
+  // And for the third: the profiles less their running medians.
+  std::vector<float> mMA, mMWA, mMU, mMWU;
   // The two profiles less their trends.
   std::vector<double> mV1, mV2;
   std::vector<double> mScores;

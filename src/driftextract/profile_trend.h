@@ -31,6 +31,12 @@ constexpr double kTrendHalfWidthDeg = 15.0;
 // the rise, which pulls their drifts towards none.
 constexpr double kWideTrendHalfWidthDeg = 40.0;
 
+// Half width of the running median behind the third contrast test. Features
+// of 10 to 40 degrees on flat discs keep their span less a median over 20
+// degrees either side also within 40 degrees of an end, while the fall-off of
+// a disc and the rise of a limb-corrected map towards the ends leave nothing.
+constexpr double kMedianHalfWidthDeg = 20.0;
+
 // value[i] := profile[i] less the straight line fitted by least squares to
 // the samples present within the half width on either side, taken at sample
 // i; present[i] := 1 for a present sample, else 0. At an end of the profile
@@ -43,3 +49,11 @@ void TakeOutTrend(const int32_t* profile, int N, std::vector<double>& value, std
 // missing sample (along the circle); samples farther from any are kept as
 // they were. A profile without a missing sample keeps every one.
 void KeepAwayFromEnds(const int32_t* profile, int N, double halfWidthDeg, std::vector<float>& present);
+
+// value[i] := profile[i] less the median of the samples from i - h to i + h,
+// all present; h is the half width in samples where the profile runs on that
+// far on both sides, else the distance to its nearer end or gap, so that the
+// window shrinks symmetrically there and a brightness that only falls or
+// only rises leaves nothing. present[i] := 1 for a present sample, else 0.
+void TakeOutRunningMedian(const int32_t* profile, int N, std::vector<double>& value, std::vector<float>& present,
+                          double halfWidthDeg = kMedianHalfWidthDeg);

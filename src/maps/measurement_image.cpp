@@ -34,6 +34,30 @@ std::unique_ptr<TClassEphem> EphemerisOf(const TClassConfigImageMeasurement& ims
   return std::make_unique<TClassEphem>(ims.GetPlanet(), jd, ims.mData.mGLongDeg, ims.mData.mGLatDeg,
                                        ims.mData3.mObservingPlace, true);
 }
+
+// Pixel of a position on a measured image, through its outline frame; false on the far side.
+bool PixelOnImage(const TClassConfigImageMeasurement& ims, const TClassEphemeridenParameter& p, double l,
+                  double bGraphic, int longSyst, double& px, double& py) {
+  double x = 0, y = 0, z = 0;
+  LonLatToDiskVector(l, CM(p, longSyst), bGraphic, PolarRadiusFactor(ims.GetPlanet()), x, y, z,
+                     IsLongitudeReversed(ims.GetPlanet()), p.mDejDeg * kDegToRad);
+  if (z < 0) return false;
+  ims.KarthToOrg(x, y, px, py);
+  return true;
+}
+
+// Degrees of longitude that pixelDif pixels of a measured image span at the
+// planetographic latitude, 30 degrees from its central meridian; -1 where
+// that lies on the far side.
+double ImageLongErr(const TClassConfigImageMeasurement& ims, const TClassEphemeridenParameter& p, double bGraphic,
+                    double pixelDif) {
+  const double cm = Mod360(p.mL01Deg);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (!PixelOnImage(ims, p, cm + 30, bGraphic, 1, x1, y1) || !PixelOnImage(ims, p, cm + 31, bGraphic, 1, x2, y2))
+    return -1.0;
+  const double d = std::hypot(x2 - x1, y2 - y1);
+  return d > 0 ? pixelDif / d : -1.0;
+}
 }  // namespace
 
 TClassMeasurementImage::TClassMeasurementImage(TClassConfig& Config, const QString& fileName, TBildKanal channel,
@@ -219,14 +243,7 @@ int32_t TClassMeasurementImage::ChannelOf(int64_t p) const {
 }
 
 bool TClassMeasurementImage::ImagePixel(double l, double bGraphic, int longSyst, double& px, double& py) const {
-  const TClassConfigImageMeasurement& ims = *mImageMeasurementConfig;
-  const TClassEphemeridenParameter& p = *mEphem->mParameter;
-  double x = 0, y = 0, z = 0;
-  LonLatToDiskVector(l, CM(p, longSyst), bGraphic, PolarRadiusFactor(ims.GetPlanet()), x, y, z,
-                     IsLongitudeReversed(ims.GetPlanet()), p.mDejDeg * kDegToRad);
-  if (z < 0) return false;
-  ims.KarthToOrg(x, y, px, py);
-  return true;
+  return PixelOnImage(*mImageMeasurementConfig, *mEphem->mParameter, l, bGraphic, longSyst, px, py);
 }
 
 bool TClassMeasurementImage::MapPixel(double l, double lat, double& x, double& y) const {
@@ -305,22 +322,38 @@ bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
 double TClassMeasurementImage::GetLongErrForPixelDif(double bCentric, double pixelDif) const {
   if (!mValid) return -1.0;
   const double q = PolarRadiusFactor(Planet());
-  if (mImageMeasurementConfig) {
-    const double b = CentricToGraphicLatitude(bCentric, q);
-    const double cm = Mod360(mEphem->mParameter->mL01Deg);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!ImagePixel(cm + 30, b, 1, x1, y1) || !ImagePixel(cm + 31, b, 1, x2, y2)) return -1.0;
-    const double d = std::hypot(x2 - x1, y2 - y1);
-    return d > 0 ? pixelDif / d : -1.0;
-  }
+  const double b = CentricToGraphicLatitude(bCentric, q);
+  if (mImageMeasurementConfig) return ImageLongErr(*mImageMeasurementConfig, *mEphem->mParameter, b, pixelDif);
   const TMapComputationSettings& s = mImageInfo->mData.mMapComputationSettings;
-  const double lat = s.mMapLatitudes == _ML_Planetographisch ? CentricToGraphicLatitude(bCentric, q) : bCentric;
-  if (s.mMapProjectionType == _MP_Zylinderprojektion || s.mMapProjectionType == _MP_QuadratischePlattkarte)
-    return 360.0 / double(mImageInfo->mData.mGraRect.mRight - mImageInfo->mData.mGraRect.mLeft + 1) * pixelDif;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (!MapPixel(0, lat, x1, y1) || !MapPixel(1, lat, x2, y2)) return -1.0;
-  const double d = std::hypot(x2 - x1, y2 - y1);
-  return d > 0 ? pixelDif / d : -1.0;
+  const double lat = s.mMapLatitudes == _ML_Planetographisch ? b : bCentric;
+  const bool strip =
+      s.mMapProjectionType == _MP_Zylinderprojektion || s.mMapProjectionType == _MP_QuadratischePlattkarte;
+  double err = -1.0;
+  if (strip) {
+    err = 360.0 / double(mImageInfo->mData.mGraRect.mRight - mImageInfo->mData.mGraRect.mLeft + 1) * pixelDif;
+  } else {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!MapPixel(0, lat, x1, y1) || !MapPixel(1, lat, x2, y2)) return -1.0;
+    const double d = std::hypot(x2 - x1, y2 - y1);
+    if (!(d > 0)) return -1.0;
+    err = pixelDif / d;
+  }
+  // A map places its features no better than its images did: towards the
+  // poles an image pixel spans ever more longitude. The finest image counts.
+  double images = -1.0;
+  const auto& entries = mImageInfo->ImageMeasurements();
+  for (size_t i = 0; i < entries.size() && i < mEphemList.size(); ++i) {
+    const double e = ImageLongErr(entries[i]->mImageMeasurementConfig, *mEphemList[i]->mParameter, b, pixelDif);
+    if (e > 0 && (images < 0 || e < images)) images = e;
+  }
+  // A side file without its images: the map's own pixel, grown towards the
+  // poles as an image pixel's span of longitude grows there.
+  if (images < 0 && strip) {
+    const double c = std::cos(lat * kDegToRad);
+    if (!(c > 0)) return -1.0;
+    images = err / c;
+  }
+  return std::max(err, images);
 }
 
 bool TClassMeasurementImage::BlendOut(double lon, int longSyst, double latCentric) const {

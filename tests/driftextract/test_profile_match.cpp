@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "driftextract/profile_match.h"
@@ -221,25 +223,37 @@ TEST(ProfileMatch, ABestShiftBesideUnratedShiftsGivesNoDrift) {
   EXPECT_NEAR(inside.mShift, 20, 0.3);
 }
 
-// A flat disc whose clouds are broad: a swell of 40 degrees along the whole
-// circle and faint clouds of 2 degrees. Less the trend over 15 degrees either side the
-// swell keeps 70 % of its span, below the least contrast; less the wider
-// trend it keeps all of it, and the drift is found (the swell makes the
-// scores fall off smoothly around the true shift, so it stands out less than
-// the default significance asks).
+// A flat disc whose clouds are broad: a swell of 40 degrees and faint clouds.
+// Less the trend over 15 degrees either side the swell keeps about 70 % of
+// its span, below the least contrast. Along the whole circle it keeps all of
+// it less the wider trend; on an image seen 45 degrees either side of its
+// central meridian, where most samples lie within 40 degrees of an end and
+// the wider trend does not count, it keeps it less the running median
+// wherever the median's window is whole. The drift is found (the swell makes
+// the scores fall off smoothly around the true shift, so it stands out less
+// than the default significance asks).
 TEST(ProfileMatch, BroadFeaturesOfAFlatDiscCountWithTheirSpan) {
-  const auto swell = [](double shift) {
-    std::vector<int32_t> p(kN + 1);
-    for (int i = 0; i <= kN; ++i)
-      p[size_t(i)] = int32_t(
-          std::lround(30000 + 3000 * std::sin((i - shift) * 2 * M_PI / 400) + 0.2 * Texture((i - shift) / 20.0)));
-    return p;
+  struct Case {
+    const char* what;
+    int from, to;      // the samples present
+    double amplitude;  // of the swell
+    double cell;       // of the clouds, samples
   };
-  const auto p1 = swell(0), p2 = swell(20);
-  TProfileMatcher m;
-  const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 1.0, 25, 300);
-  ASSERT_TRUE(r.mAccepted) << "q " << r.mSignificance;
-  EXPECT_NEAR(r.mShift, 20, 0.3);
+  for (const Case c :
+       {Case{"the whole circle", 0, kN, 3000, 20}, Case{"45 degrees either side", 1350, 2250, 3300, 5}}) {
+    const auto swell = [&c](double shift) {
+      std::vector<int32_t> p(kN + 1, -1);
+      for (int i = c.from; i <= c.to; ++i)
+        p[size_t(i)] = int32_t(std::lround(30000 + c.amplitude * std::sin((i - shift) * 2 * M_PI / 400) +
+                                           0.2 * Texture((i - shift) / c.cell)));
+      return p;
+    };
+    const auto p1 = swell(0), p2 = swell(20);
+    TProfileMatcher m;
+    const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 1.0, 25, 300);
+    ASSERT_TRUE(r.mAccepted) << c.what << ": q " << r.mSignificance << ", turned down " << int(r.mRejection);
+    EXPECT_NEAR(r.mShift, 20, 0.3) << c.what;
+  }
 }
 
 // A limb-corrected map of a circle without features: faint noise on a
@@ -259,6 +273,52 @@ TEST(ProfileMatch, ARiseTowardsTheEndsIsNoContrast) {
   const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 600, kN, 3.0, 25, 300);
   EXPECT_FALSE(r.mAccepted) << "shift " << r.mShift << ", q " << r.mSignificance;
   EXPECT_EQ(r.mRejection, TProfileRejection::kContrast);
+}
+
+// The running median against its definition, the median of the 2h + 1
+// samples around each, h shrinking towards the ends and gaps: on a profile
+// with gaps, across the meridian of 0 degrees and on a whole circle.
+TEST(ProfileTrend, RunningMedianIsTheMedianOfTheSymmetricWindow) {
+  constexpr int N = 720, H = 40;  // half a degree a sample, 20 degrees
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> gaps;  // missing samples, inclusive
+  };
+  for (const Case& c : {Case{"a whole circle", {}}, Case{"one stretch", {{300, 719}}},
+                        Case{"gaps and a stretch across 0 degrees", {{100, 150}, {200, 200}, {400, 650}}},
+                        Case{"short runs", {{10, 12}, {14, 14}, {16, 600}}}}) {
+    std::vector<int32_t> p(N + 1);
+    unsigned v = 12345;
+    for (int i = 0; i <= N; ++i) {
+      v = v * 1103515245u + 12345u;
+      p[size_t(i)] = int32_t(20000 + 30 * i + (v >> 16) % 9000);
+    }
+    for (const auto& [from, to] : c.gaps)
+      for (int i = from; i <= to; ++i) p[size_t(i)] = -1;
+    p[N] = p[0];
+    std::vector<double> value;
+    std::vector<float> present;
+    TakeOutRunningMedian(p.data(), N, value, present, 20.0);
+    const auto at = [&](int k) { return p[size_t(((k % N) + N) % N)]; };
+    for (int i = 0; i < N; ++i) {
+      ASSERT_EQ(present[size_t(i)] != 0, p[size_t(i)] >= 0) << c.what << ", sample " << i;
+      if (p[size_t(i)] < 0) continue;
+      int h = 0;
+      while (h < H && at(i - h - 1) >= 0 && at(i + h + 1) >= 0) ++h;
+      std::vector<int32_t> window;
+      for (int k = i - h; k <= i + h; ++k) window.push_back(at(k));
+      std::nth_element(window.begin(), window.begin() + h, window.end());
+      EXPECT_EQ(value[size_t(i)], p[size_t(i)] - window[size_t(h)]) << c.what << ", sample " << i;
+    }
+    EXPECT_EQ(value[N], value[0]) << c.what;
+  }
+  // A brightness that only rises leaves nothing.
+  std::vector<int32_t> ramp(N + 1, -1);
+  for (int i = 100; i <= 400; ++i) ramp[size_t(i)] = 10000 + 50 * i;
+  std::vector<double> value;
+  std::vector<float> present;
+  TakeOutRunningMedian(ramp.data(), N, value, present);
+  for (int i = 100; i <= 400; ++i) EXPECT_EQ(value[size_t(i)], 0.0) << i;
 }
 
 TEST(ProfileTrend, KeepAwayFromEndsDropsTheSamplesNearAGap) {

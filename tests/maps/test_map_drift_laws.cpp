@@ -15,8 +15,11 @@
 #include <functional>
 #include <optional>
 
+#include "astro/disc_coordinates.h"
+#include "astro/planet_constants.h"
 #include "drift_truth_road.h"
 #include "map_fixture.h"
+#include "maps/measurement_image.h"
 #include "maps/ui/dialog_map_computation.h"
 #include "maps/ui/map_image_grid.h"
 #include "rendered_jupiter.h"
@@ -181,9 +184,9 @@ TEST_P(MapDriftLawTable, EveryDefaultGivesTrueDriftsAndBothSpots) {
   const std::vector<uint64_t> seeds = {1, 2};
   RenderNights(f, LawsOf({law}), seeds, CloudsAndSpots(f), nights);
   // About 85 % of the latitudes with a drift measured for each law, maps and
-  // images (least of the two seeds: 114, 47; 91, 38; 65, 31; 53, 24; 50, 24;
-  // 44, 23; 81, 35).
-  const int least[][2] = {{97, 40}, {77, 32}, {55, 26}, {45, 20}, {42, 20}, {37, 19}, {69, 30}};
+  // images (least of the two seeds: 131, 82; 109, 64; 72, 43; 58, 33; 53, 28;
+  // 47, 27; 99, 65); flat discs within a few of what they give.
+  const int least[][2] = {{125, 80}, {93, 54}, {61, 37}, {49, 28}, {45, 24}, {40, 23}, {84, 55}};
   for (const uint64_t seed : seeds) {
     const TPairTallies t = RoadOf(f, 0, seed, jupitertruth::CloudsAndSpotsTruth);
     ExpectTrue(t.maps, Line(kLaws[law].name, seed, "maps", t.maps), true);
@@ -269,8 +272,8 @@ TEST(MapDriftLaws, LimbCorrectedAndPlanarisedMapsGiveTrueDrifts) {
 // +-40 degrees every 20) with large stable objects hidden (as by default), on
 // maps of discs darkened towards the limb: each interval compares a piece of
 // profile with two ends, and the hidden oval leaves gaps. Both extremes of
-// every latitude lie within the maps' stated error (the same at every
-// latitude of a strip map) of the truth.
+// every latitude lie within the maps' stated error at that latitude of the
+// truth (these records carry none: it is the one the drift reader gives).
 TEST(MapDriftLaws, RunningIntervalsWithObjectsHiddenGiveTrueDrifts) {
   TMapFixture f;
   const double nights[2] = {kJD, jupitertruth::SecondNight()};
@@ -280,7 +283,14 @@ TEST(MapDriftLaws, RunningIntervalsWithObjectsHiddenGiveTrueDrifts) {
   ASSERT_FALSE(a.isEmpty() || b.isEmpty());
   const std::vector<TRecord> global = jupitertruth::ExtractThroughWindow(f, a, b);
   ASSERT_FALSE(global.empty());
-  const double err = global.front().err;
+  TClassMeasurementImage first(f.Config(), a, _Rotkanal, 60), second(f.Config(), b, _Rotkanal, 60);
+  double dt = 0;
+  ASSERT_TRUE(first.GetMeanTimeIntervalTo(&second, 0, dt));
+  const auto errAt = [&](double latG) {
+    const double latC = GraphicToCentricLatitude(latG, 1 / AxisRatioOf(_Jupiter));
+    return (first.GetLongErrForPixelDif(latC, 0.5) + second.GetLongErrForPixelDif(latC, 0.5)) / dt;
+  };
+  for (const TRecord& r : global) EXPECT_NEAR(errAt(r.latG), r.err, 0.0015) << "latitude " << r.latG;
   const std::vector<TRecord> ranges = jupitertruth::ExtractThroughWindow(f, a, b, [](TClassConfigDriftExtraction& s) {
     s.mData2.mHideLargeObjects = true;
     s.mData3.mComputeRunningLongIntervals = true;
@@ -295,6 +305,7 @@ TEST(MapDriftLaws, RunningIntervalsWithObjectsHiddenGiveTrueDrifts) {
       ADD_FAILURE() << "a drift of " << r.drift << " at " << r.latG << ", where nothing drifts";
       continue;
     }
+    const double err = errAt(r.latG);
     outside += std::fabs(r.drift - *truth) > err || std::fabs(r.second - *truth) > err;
     EXPECT_NEAR(r.drift, *truth, err) << "least drift at " << r.latG;
     EXPECT_NEAR(r.second, *truth, err) << "greatest drift at " << r.latG;
@@ -308,7 +319,9 @@ TEST(MapDriftLaws, RunningIntervalsWithObjectsHiddenGiveTrueDrifts) {
 // stated error, those where nothing drifts and the latitudes of the spots,
 // by law and seed. $TALISKOR_SURFACE=clouds: the first set of
 // rendered_jupiter.h instead; $TALISKOR_NIGHT2_CM moves the second night's
-// meridians on by that many degrees. Checks nothing.
+// meridians on by that many degrees; $TALISKOR_LAWS (indices, "0,4") picks
+// laws; $TALISKOR_MAPS=lambert or planarised makes the maps with Limb corr.
+// Yes, without or with the photometric planarisation. Checks nothing.
 TEST(MapDriftLaws, DISABLED_Table) {
   TMapFixture f;
   const double nights[2] = {
@@ -320,7 +333,17 @@ TEST(MapDriftLaws, DISABLED_Table) {
   })
                               : TTruth(jupitertruth::CloudsAndSpotsTruth);
   std::vector<size_t> all;
-  for (size_t i = 0; i < std::size(kLaws); ++i) all.push_back(i);
+  for (const QString& i : qEnvironmentVariable("TALISKOR_LAWS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (i.toUInt() < std::size(kLaws)) all.push_back(i.toUInt());
+  if (all.empty())
+    for (size_t i = 0; i < std::size(kLaws); ++i) all.push_back(i);
+  const QString corrected = qEnvironmentVariable("TALISKOR_MAPS");
+  std::function<void(TDialogMapComputation&)> prepare;
+  if (!corrected.isEmpty())
+    prepare = [planarised = corrected == QStringLiteral("planarised")](TDialogMapComputation& w) {
+      ASSERT_TRUE(w.GridModel()->SetAllRows(TMapImageGridModel::kLimbCorrection, 0));  // Yes
+      w.CheckPhotometricPlanarisation->setChecked(planarised);
+    };
   const std::vector<uint64_t> seeds = {1, 2};
   RenderNights(f, LawsOf(all), seeds, clouds ? TSurfaceAtDays(jupitertruth::CloudsAt) : CloudsAndSpots(f), nights);
   QElapsedTimer timer;
@@ -328,10 +351,10 @@ TEST(MapDriftLaws, DISABLED_Table) {
   for (size_t law = 0; law < all.size(); ++law)
     for (const uint64_t seed : seeds) {
       std::printf("[%.1f s]\n", timer.elapsed() / 1000.0);
-      const TPairTallies t = RoadOf(f, law, seed, truth);
-      std::printf("%s\n%s", Line(kLaws[law].name, seed, "maps", t.maps).toStdString().c_str(),
-                  t.maps.notes.toStdString().c_str());
-      std::printf("%s\n%s", Line(kLaws[law].name, seed, "images", t.images).toStdString().c_str(),
+      const TPairTallies t = RoadOf(f, law, seed, truth, prepare);
+      const char* name = kLaws[all[law]].name;
+      std::printf("%s\n%s", Line(name, seed, "maps", t.maps).toStdString().c_str(), t.maps.notes.toStdString().c_str());
+      std::printf("%s\n%s", Line(name, seed, "images", t.images).toStdString().c_str(),
                   t.images.notes.toStdString().c_str());
     }
 }

@@ -426,13 +426,13 @@ TEST(MapDriftTruth, DefaultRoadThroughBothWindowsGivesTrueDriftsOrNone) {
 
 // Discs without limb darkening: no drift from the blurred rim of a disc,
 // which both maps show at the same longitudes. The clouds of this set are
-// faint: few latitudes span the default least contrast even with their broad
+// faint: 16 latitudes span the default least contrast with their broad
 // features counted; MapDriftLawTable holds the counts of flat discs with
 // brighter features.
 TEST(MapDriftTruth, FlatDiscsRoadThroughBothWindowsGivesTrueDrifts) {
   jupitertruth::TCamera camera;
   camera.minnaertK = 0.5;
-  EXPECT_GE(RoadThroughBothWindows(camera).size(), 2u);
+  EXPECT_GE(RoadThroughBothWindows(camera).size(), 14u);
 }
 
 // Two nights that show the same meridians must not carry the same noise:

@@ -1,9 +1,11 @@
 // The measured image of the drift extraction: a painted ".ims" image and a
 // map the engine computed, saved with its ".GTS".
 
+#include "drift_truth_road.h"
 #include "map_fixture.h"
 
 #include "astro/disc_coordinates.h"
+#include "astro/planet_constants.h"
 #include "imaging/image_t.h"
 #include "imgproc/orbel.h"
 #include "maps/map_engine.h"
@@ -139,7 +141,11 @@ TEST(MeasurementImage, MapSourceAnswersInItsOwnSystem) {
   TClassMeasurementImage image(f.Config(), file, _Rotkanal, 60.0);
   ASSERT_TRUE(image.IsValid());
   EXPECT_FALSE(image.IsImageMeasurement());
-  EXPECT_DOUBLE_EQ(image.GetLongErrForPixelDif(0, 1), 0.5);
+  // Half a degree a column, but the map's one image of radius 120 spans
+  // more than that a pixel: the map places features no finer than it.
+  TClassMeasurementImage source(f.Config(), f.ImsPath(QStringLiteral("flat")), _Rotkanal, 60.0);
+  EXPECT_DOUBLE_EQ(image.GetLongErrForPixelDif(0, 1), source.GetLongErrForPixelDif(0, 1));
+  EXPECT_GT(image.GetLongErrForPixelDif(0, 1), 0.5);
   int system = 0;
   image.GetLongSyst(system);
   EXPECT_EQ(system, 2);
@@ -235,4 +241,70 @@ TEST(MeasurementImage, StripMapsContinueAcrossTheMeridianOfTheirEdges) {
       }
     }
   }
+}
+
+namespace {
+
+double Centric(double latG) { return GraphicToCentricLatitude(latG, 1 / AxisRatioOf(_Jupiter)); }
+
+// A night of flat images, ten minutes apart, of the radii given, mapped
+// through the map window.
+QString FlatNightMap(maptest::TMapFixture& f, const QString& name, double jd0, const std::vector<double>& radii) {
+  QStringList ims;
+  for (size_t i = 0; i < radii.size(); ++i) {
+    const QString image = name + QString::number(i);
+    const int size = int(2.5 * radii[i]);
+    f.AddImage(image, jd0 + double(i) * 10 / 1440, Flat, size, radii[i]);
+    ims << f.ImsPath(image);
+  }
+  return jupitertruth::MapThroughWindow(f, ims, name);
+}
+
+}  // namespace
+
+// The stated longitude error of a pair of maps grows with the latitude as
+// their images' pixels span ever more longitude there: 640-pixel maps of
+// images of radius 120, two nights 2.07 days apart, a record's error in
+// degrees a day at planetographic latitudes 0, 45, 60 and 73.
+TEST(MeasurementImage, MapLongitudeErrorGrowsWithLatitudeAsItsImagesPixels) {
+  maptest::TMapFixture f;
+  const QString a = FlatNightMap(f, QStringLiteral("a"), kJD, {120, 120});
+  const QString b = FlatNightMap(f, QStringLiteral("b"), jupitertruth::SecondNight(), {120, 120});
+  ASSERT_FALSE(a.isEmpty() || b.isEmpty());
+  TClassMeasurementImage first(f.Config(), a, _Rotkanal, 60.0), second(f.Config(), b, _Rotkanal, 60.0);
+  ASSERT_TRUE(first.IsValid() && second.IsValid());
+  double dt = 0;
+  ASSERT_TRUE(first.GetMeanTimeIntervalTo(&second, 0, dt));
+  EXPECT_NEAR(dt, 2.07, 0.01);
+  const struct { double latG, perDay; } worked[] = {{0, 0.27}, {45, 0.37}, {60, 0.51}, {73, 0.86}};
+  for (const auto& w : worked) {
+    const double e1 = first.GetLongErrForPixelDif(Centric(w.latG), 0.5);
+    const double e2 = second.GetLongErrForPixelDif(Centric(w.latG), 0.5);
+    EXPECT_NEAR((e1 + e2) / dt, w.perDay, 0.006) << "latitude " << w.latG;
+    // Never below half a map pixel, 360 / 640 / 2 degrees.
+    EXPECT_GE(e1, 360.0 / 640 / 2 - 1e-12) << "latitude " << w.latG;
+  }
+
+  // Of images of several sizes the finest counts: beside an image of radius
+  // 240 the map's error at 73 degrees is half that of radius 120 alone.
+  const QString c = FlatNightMap(f, QStringLiteral("c"), jupitertruth::SecondNight(), {120, 240});
+  ASSERT_FALSE(c.isEmpty());
+  TClassMeasurementImage mixed(f.Config(), c, _Rotkanal, 60.0);
+  ASSERT_TRUE(mixed.IsValid());
+  EXPECT_NEAR(mixed.GetLongErrForPixelDif(Centric(73), 0.5), second.GetLongErrForPixelDif(Centric(73), 0.5) / 2, 0.005);
+
+  // A side file that holds no image: half a map pixel over the cosine of the
+  // latitude.
+  TClassGraphicTransformation t(_Jupiter, nullptr);
+  const QString side = TClassGraphicTransformation::GetTransRefFilename(b);
+  ASSERT_TRUE(t.LoadData(side));
+  ASSERT_TRUE(t.SetMap(t.mData.mMapComputationSettings, t.mMapModifiedRotSystem, t.mData.mGraRect, t.mData.mGraWidth,
+                       t.mData.mGraHeight, {}));
+  ASSERT_TRUE(t.SaveData(side));
+  TClassMeasurementImage older(f.Config(), b, _Rotkanal, 60.0);
+  ASSERT_TRUE(older.IsValid());
+  for (const auto& w : worked)
+    EXPECT_NEAR(older.GetLongErrForPixelDif(Centric(w.latG), 0.5), 360.0 / 640 / 2 / std::cos(w.latG * M_PI / 180),
+                1e-9)
+        << "latitude " << w.latG;
 }
