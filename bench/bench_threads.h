@@ -7,8 +7,11 @@
 // traffic on N processors; the row is held to at least 0.85 of it
 // (vs_independent: the row's rate over the copies'). A serial part, threads
 // that wait on each other or pieces handed out unevenly fall short of it;
-// a limit of the machine (memory, shared arithmetic units, processors held
-// by other programs) slows the copies as much as the row.
+// a limit of the machine (memory, shared arithmetic units) slows the copies
+// as much as the row. Processors held by other programs slow both, but not
+// alike: a call waits for the last piece of a thread the machine took away,
+// where the copies' rate only loses that thread's share, so on a machine
+// loaded several times over, calls of a few milliseconds read 0.6-0.8.
 //
 // Beside it stay the parallel efficiency (the speed-up divided by the
 // processors the machine gave the run) and the band copy (vs_copy: the
