@@ -34,8 +34,9 @@ struct JupiterVideo {
   QString name = dir.filePath(QStringLiteral("capture.ser"));
   TClassConfig config{false, false};
   const double from = DateTimeToJD(2023, 1, 5, 20, 0, false);
+  const int frames;
 
-  JupiterVideo() {
+  explicit JupiterVideo(int frameCount = kFrames) : frames(frameCount) {
     TSER_Header header = MakeSERHeader();
     header.mImageWidth = kW, header.mImageHeight = kH, header.mPixelDepth = 8;
     TClassSERFile out(name);
@@ -48,7 +49,7 @@ struct JupiterVideo {
         const auto v = uint16_t(30000 + 8000 * std::sin(x * 0.2) * std::cos(y * 0.13));
         frame.SetPoint(x, y, TRGBTriple48{v, v, v, 65535});
       }
-    for (int i = 0; i < kFrames; ++i) out.WriteFrame(&frame, 0, ctALL);
+    for (int i = 0; i < frames; ++i) out.WriteFrame(&frame, 0, ctALL);
     out.Close();
 
     config.mGlobalData.mApplicationPlanet = _Jupiter;
@@ -81,7 +82,7 @@ struct JupiterVideo {
     TClassSERFile ser(name);
     ser.OpenForRead();
     TImageMatrix48 frame(0, 0, TRGBTriple48{});
-    for (int i = 0; i < kFrames; ++i) benchmark::DoNotOptimize(ser.ReadFrame(frame));
+    for (int i = 0; i < frames; ++i) benchmark::DoNotOptimize(ser.ReadFrame(frame));
   }
 };
 
@@ -100,18 +101,20 @@ BENCHMARK(Goal_VideoDeRotationPerThread_vs_SerRead)->Iterations(3)->Unit(benchma
 // and the stack (8 bytes a pixel each), reads and writes its stack's 32-byte
 // sums and writes the video's frame (1): 90 bytes a pixel, 27.6 MB a frame,
 // 27.6 GB a call. The band copy beside it is of the bytes all workers touch
-// while each works on one frame.
-// One thread took 10.7 ms a frame (2.6 GB/s) on a machine busy with other
-// builds; its efficiency was 0.86 and 0.77 on quiet machines with the code
-// unchanged. Held to the band copy, the efficiency beside it.
+// while each works on one frame. One thread took 10.7 ms a frame (2.6 GB/s)
+// on a machine busy with other builds. The independent copies de-rotate an
+// eighth of the video each (the same frames, the same span of time), so
+// that a round of them takes no longer than the one-thread run.
 static void Goal_VideoDeRotationThreads(benchmark::State& state) {
   JupiterVideo video;
   const int all = std::min(8, platform::LogicalProcessorCount());
   constexpr size_t kFrameTraffic = size_t(kW) * kH * 90;
+  constexpr int kCopyFrames = kFrames / 8;
+  TCopyWork copies = EachOwn<JupiterVideo>([](JupiterVideo& v) { v.DeRotate(1); }, kCopyFrames);
+  copies.share = double(kCopyFrames) / kFrames;
   ThreadRoundsWithCopy(
-      state, kFrameTraffic * kFrames, all, [&] { video.DeRotate(1); }, [&] { video.DeRotate(all); },
+      state, kFrameTraffic * kFrames, all, [&] { video.DeRotate(1); }, [&] { video.DeRotate(all); }, copies,
       kFrameTraffic * size_t(all));
-  HoldAgainstCopy(state);
 }
 BENCHMARK(Goal_VideoDeRotationThreads)->Iterations(3)->Unit(benchmark::kMillisecond);
 

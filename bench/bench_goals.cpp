@@ -83,20 +83,24 @@ static void Goal_StackShiftedFrame_vs_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Goal_StackShiftedFrame_vs_Memcpy)->Iterations(15)->Unit(benchmark::kMillisecond);
 
+namespace {
+
+struct ShiftedFrameStack {
+  TImageMatrix48 frame = RawFrame(kW, kH);
+  TImageStack stack{kW, kH};
+  void Add() { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); }
+};
+
+}  // namespace
+
+// Moves 149 MB a frame (the 32-byte sums read and written once, the frame
+// read once); bound by memory on all processors at about 60 % of the band
+// copy's rate, while one thread is bound by its arithmetic.
 static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
-  const TImageMatrix48 frame = RawFrame(kW, kH);
-  TImageStack stack(kW, kH);
-  const size_t traffic = stack.mMatrix.size() * sizeof(TInt64RGBA) + frame.mMatrix.size() * 8;
-  SpeedUp(state, traffic, [&] { stack.AddImageMatrix48(frame, 0.37, -0.61, _Bilinear); });
-  // Bound by memory on all processors: 149 MB a frame (the 32-byte sums read
-  // and written once, the frame read once) moved at about 60 % of the band
-  // copy's rate, while one thread is bound by its arithmetic. Its efficiency
-  // against the processors could only reach the goal by moving those bytes
-  // at the copy's full rate, and every gain on one thread lowers it. The goal
-  // is therefore held against the band copy of the same bytes in the same
-  // rounds: the stacking must scale at least 0.85 as well as that copy does
-  // (a serial part or waiting threads would show as falling short of it).
-  HoldAgainstCopy(state);
+  ShiftedFrameStack work;
+  const size_t traffic = work.stack.mMatrix.size() * sizeof(TInt64RGBA) + work.frame.mMatrix.size() * 8;
+  SpeedUp(
+      state, traffic, [&] { work.Add(); }, EachOwn<ShiftedFrameStack>([](ShiftedFrameStack& w) { w.Add(); }));
 }
 BENCHMARK(Goal_StackShiftedFrame_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -241,16 +245,13 @@ BENCHMARK(Goal_BilinearTurnedCopy_vs_Remap_OneThread)->Iterations(9)->Unit(bench
 BENCHMARK(Goal_BilinearTurnedCopy_vs_Remap_AllThreads)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(Goal_BicubicTurnedCopy_vs_Remap_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Moves 64 MB a call (the source read and the destination written once); on
+// a quiet machine one thread took 28 ms (2.3 GB/s), all eight 5.6 ms (11 GB/s).
 static void Goal_BilinearTurnedCopy_Threads(benchmark::State& state) {
   TurnedCopy copy;
-  // The source read and the destination written once: 64 MB a call.
-  SpeedUp(state, size_t(2) * kSide * kSide * 8, [&] { copy.Ours(_Bilinear); });
-  // Moves 64 MB a call; on a quiet machine one thread took 28 ms (2.3 GB/s),
-  // all eight 5.6 ms (11 GB/s): its efficiency was 0.54-0.75 in the bench's
-  // rounds (the data out of the caches after the one-thread run and the copy)
-  // and 0.86-1.04 back to back with warm caches. Held to the band copy of
-  // its bytes, the efficiency beside it.
-  HoldAgainstCopy(state);
+  SpeedUp(
+      state, size_t(2) * kSide * kSide * 8, [&] { copy.Ours(_Bilinear); },
+      EachOwn<TurnedCopy>([](TurnedCopy& c) { c.Ours(_Bilinear); }));
 }
 BENCHMARK(Goal_BilinearTurnedCopy_Threads)->Iterations(21)->Unit(benchmark::kMillisecond);
 
@@ -467,18 +468,17 @@ BENCHMARK(Goal_MapCylindrical_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benc
 BENCHMARK(Goal_MapPolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(Goal_MapSimplePolar_vs_RemapCubic_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// Moves 136 MB a call (the source read about once, the stack cells read and
+// written once); on a quiet machine one thread took 44 or 66 ms (two levels
+// from run to run with the code unchanged), all eight 9-11 ms.
 static void Goal_MapEquirectangular_Threads(benchmark::State& state) {
   MapProjectionWork work(_MP_QuadratischePlattkarte);
-  // The source read about once, the stack cells read and written once: 136 MB a call.
-  SpeedUp(state,
-          size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
-              size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
-          [&] { work.Ours(); });
-  // Moves 136 MB a call; on a quiet machine one thread took 44 or 66 ms
-  // (3.1 or 2.1 GB/s, two levels from run to run with the code unchanged),
-  // all eight 9-11 ms (about 14 GB/s): its efficiency moved between 0.55 and
-  // 1.27. Held to the band copy of its bytes, the efficiency beside it.
-  HoldAgainstCopy(state);
+  SpeedUp(
+      state,
+      size_t(MapProjectionWork::kSource) * MapProjectionWork::kSource * 8 +
+          size_t(2) * work.stack->mMatrix.size() * sizeof(TInt64RGBA),
+      [&] { work.Ours(); },
+      EachOwn<MapProjectionWork>([](MapProjectionWork& w) { w.Ours(); }, _MP_QuadratischePlattkarte));
 }
 BENCHMARK(Goal_MapEquirectangular_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -697,17 +697,15 @@ static void Goal_DeRotation_vs_RemapCubic_OneThread(benchmark::State& state) {
 }
 BENCHMARK(Goal_DeRotation_vs_RemapCubic_OneThread)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Moves 160 MB a call (the destination, 8 bytes a pixel, and the stack, 32,
+// of 2000 x 2000 written once, the stack's pages fresh from the kernel,
+// besides the 1000 x 1000 source); on a quiet machine one thread took
+// 343 ms, all eight 60 ms.
 static void Goal_DeRotation_Threads(benchmark::State& state) {
   DeRotationWork work;
-  // The destination (8 bytes a pixel) and the stack (32) of 2000 x 2000
-  // written once: 160 MB a call, besides the 1000 x 1000 source.
-  SpeedUp(state, size_t(2000) * 2000 * (8 + 32), [&] { work.Run(); });
-  // Moves 160 MB a call, the 128 MB stack written fresh (its pages cleared by
-  // the kernel); on a quiet machine one thread took 343 ms (0.47 GB/s), all
-  // eight 60 ms (2.7 GB/s): its efficiency was 0.77 in the full run and
-  // 0.93-1.03 run alone. Held to the band copy of its bytes, the efficiency
-  // beside it.
-  HoldAgainstCopy(state);
+  SpeedUp(
+      state, size_t(2000) * 2000 * (8 + 32), [&] { work.Run(); },
+      EachOwn<DeRotationWork>([](DeRotationWork& w) { w.Run(); }));
 }
 BENCHMARK(Goal_DeRotation_Threads)->Iterations(9)->Unit(benchmark::kMillisecond);
 #endif
@@ -844,25 +842,31 @@ static void Goal_MatchProfiles_vs_NormL1_OneThread(benchmark::State& state) {
 BENCHMARK(Goal_MatchProfiles_vs_NormL1_OneThread)->Iterations(9)->Unit(benchmark::kMillisecond);
 #endif
 
+namespace {
+
+constexpr int kLatitudes = 64;
+
 // The latitudes of a run go through the parallel loop, one comparison each.
-// Bound by arithmetic (two 14 KB profiles per latitude, 1.3e7 pairs compared):
-// held to the efficiency. Its one-thread time has two levels on a shared
-// machine (176 or 229 ms), so each side counts at its lowest quartile of
-// enough rounds for two runs to agree. On the quiet 8-processor build
-// machine it reads 0.80-0.86 over five runs (one thread 174-176 ms, all
-// 26.5-27.5 ms): at the goal within that spread; 64 latitudes give each
-// thread eight pieces of 2.7 ms, so one slower processor ends the call a
-// piece late.
+void MatchLatitudes(const ProfilePair& pair) {
+  ParallelForPieces(0, kLatitudes - 1, 1, [&](int32_t) {
+    thread_local TProfileMatcher matcher;
+    const TProfileMatchResult r =
+        matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), ProfilePair::kS, ProfilePair::kN, 3.0, 25, 300);
+    benchmark::DoNotOptimize(r);
+  });
+}
+
+}  // namespace
+
+// Bound by arithmetic (two 14 KB profiles per latitude, 1.3e7 pairs
+// compared). Its one-thread time has two levels on a shared machine (176 or
+// 229 ms), so each side counts at its lowest quartile of enough rounds for
+// two runs to agree. 64 latitudes give each of eight threads eight pieces of
+// 2.7 ms, so one slower processor ends the call a piece late.
 static void Goal_MatchProfiles_Latitudes_Threads(benchmark::State& state) {
   ProfilePair pair;
-  constexpr int kLatitudes = 64;
-  SpeedUp(state, size_t(kLatitudes) * 2 * (ProfilePair::kN + 1) * sizeof(int32_t), [&] {
-    ParallelForPieces(0, kLatitudes - 1, 1, [&](int32_t) {
-      thread_local TProfileMatcher matcher;
-      const TProfileMatchResult r =
-          matcher.MatchProfiles(pair.p1.data(), pair.p2.data(), ProfilePair::kS, ProfilePair::kN, 3.0, 25, 300);
-      benchmark::DoNotOptimize(r);
-    });
-  });
+  SpeedUp(
+      state, size_t(kLatitudes) * 2 * (ProfilePair::kN + 1) * sizeof(int32_t), [&] { MatchLatitudes(pair); },
+      EachOwn<ProfilePair>([](ProfilePair& p) { MatchLatitudes(p); }));
 }
 BENCHMARK(Goal_MatchProfiles_Latitudes_Threads)->Iterations(15)->Unit(benchmark::kMillisecond);

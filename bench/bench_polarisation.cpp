@@ -64,29 +64,26 @@ static void Goal_PolarisationFitNineImages_vs_NineRemaps_OneThread(benchmark::St
 BENCHMARK(Goal_PolarisationFitNineImages_vs_NineRemaps_OneThread)->Iterations(7)->Unit(benchmark::kMillisecond);
 #endif
 
+namespace {
+
+struct NineImagesFit {
+  std::unique_ptr<TPolarisationContainer> container = NineImages();
+  void Run() { container->computePolarisationImages(); }
+};
+
+}  // namespace
+
 // Bound by arithmetic (a solve, a root, an arc tangent, a sine and a cosine
 // per pixel; the nine 2 MB inputs read, 6 MB of results written, their pages
-// kept from call to call): held to the efficiency, each side at the lowest
-// quartile of enough rounds for two runs to agree.
-// Short on the 8-processor build machine, and why: efficiency 0.54-0.62 over
-// seven quiet runs (one thread 21.6-23.7 ms, all 4.4-5.5 ms, 3.9 ms at best).
-// Eight independent one-thread fits on eight threads of one process take
-// 24 ms each at best and 38 ms a round, against 22 ms alone (pool or plain
-// threads alike): the machine gives this work (divisions,
-// roots, arc functions) about 5.4 of its processors, where the spinning probe
-// that counts processors given sees 7.9. The fit's own 5.7x at best is at
-// that ceiling; the goal stays as it is for machines with whole processors.
+// kept from call to call). Its efficiency on the 8-processor build machine
+// was 0.54-0.62 over seven quiet runs (one thread 21.6-23.7 ms, all
+// 4.4-5.5 ms): eight independent fits reach only about 5.4 of its eight
+// processors, where the spinning probe that counts processors given sees 7.9.
 static void Goal_PolarisationFitNineImages_Threads(benchmark::State& state) {
-  auto container = NineImages();
-  TThreadRounds rounds;
-  for (auto _ : state) {
-    {
-      TParallelForLimit limit(1);
-      rounds.one.push_back(Seconds([&] { container->computePolarisationImages(); }));
-    }
-    rounds.TimeAll(ParallelForProcessors(), [&] { container->computePolarisationImages(); });
-  }
-  rounds.Report(state);
+  NineImagesFit fit;
+  SpeedUp(
+      state, size_t(kImages) * kSide * kSide * 8 + size_t(6) * 1000 * 1000, [&] { fit.Run(); },
+      EachOwn<NineImagesFit>([](NineImagesFit& f) { f.Run(); }));
 }
 BENCHMARK(Goal_PolarisationFitNineImages_Threads)->Iterations(25)->Unit(benchmark::kMillisecond);
 

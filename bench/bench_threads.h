@@ -1,31 +1,40 @@
 #pragma once
-// The same work on one thread and on several, held to a parallel efficiency:
-// the speed-up divided by the processors the machine gave the run. A machine
-// shared with other programs gives fewer processors than threads, so a bare
-// speed-up goal would measure the machine as much as the code; the speed-up
-// stays beside the efficiency.
+// The same work on one thread and on several, held to what this machine does
+// with that work: N independent one-thread copies of it run at once in one
+// process (N the threads of the row), each on its own thread with its own
+// inputs and outputs, so that they share nothing but the machine. Their
+// combined rate is the machine's own limit for that arithmetic and memory
+// traffic on N processors; the row is held to at least 0.85 of it
+// (vs_independent: the row's rate over the copies'). A serial part, threads
+// that wait on each other or pieces handed out unevenly fall short of it;
+// a limit of the machine (memory, shared arithmetic units) slows the copies
+// as much as the row. Processors held by other programs slow both, but not
+// alike: a call waits for the last piece of a thread the machine took away,
+// where the copies' rate only loses that thread's share, so on a machine
+// loaded several times over, calls of a few milliseconds read 0.6-0.8.
+//
+// Beside it stay the parallel efficiency (the speed-up divided by the
+// processors the machine gave the run) and the band copy (vs_copy: the
+// work's speed-up over a band copy of its bytes timed in the same rounds).
+// Neither is the goal: on the 8-processor build machine eight independent
+// copies of an arithmetic-bound fit reach about 5.4 of its 8 processors,
+// and rows that move 0.5-3 GB/s on one thread are not limited by the memory
+// the band copy moves at 34 GB/s.
 //
 // The processors given are measured by a probe, not by the run itself: the
 // processor time a run takes says how busy its own threads were, so a run
 // whose threads wait on each other would seem to be given fewer processors
 // and its efficiency would look better, not worse. Right after each run the
 // probe keeps as many threads as the run had busy for about as long and
-// counts the processor time they received per second.
+// counts the processor time they received per second. An efficiency above
+// 1 means the probe saw fewer processors than the run had: the machine was
+// loaded.
 //
 // A shared machine only ever adds time: each side is timed as the lowest
 // quartile of its rounds (the minimum with fewer than eight), not their
 // median, so that two runs agree although other programs come and go; the
-// processors given are read at the upper quartile, the side that lowers the
-// efficiency.
-//
-// Work that moves tens of megabytes a call cannot be shown to scale better
-// than the machine's memory does (on a shared virtual machine a band copy
-// scaled 3.8 times on 8 processors, 34 to 130 GB/s, while arithmetic scaled
-// 7.7 to 8 times, and the same code's efficiency moved by 0.2 to 0.7 between
-// runs). Such rows are held against a band copy of their own bytes timed in
-// the same rounds (vs_copy: the work's speed-up over the copy's), the
-// efficiency printed beside it, and their label gives the traffic per call
-// and the rates measured.
+// copies' rate is read at its upper quartile, the processors given at
+// theirs.
 
 #include "bench_paired.h"
 
@@ -39,6 +48,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,7 +101,83 @@ inline double ProcessorsGiven(int threads, double seconds) {
   return wall > 0 ? (ProcessCpuSeconds() - cpu0) / wall : 0;
 }
 
-constexpr double kGoalParallelEfficiency = 0.85;
+// The least part of the independent copies' rate a thread row must reach.
+constexpr double kGoalVsIndependent = 0.85;
+
+// The one-thread work of a row as independent copies: `make` runs on each
+// copy's own thread and returns that copy's work, which owns its inputs and
+// outputs; one call of it does `share` of the row's call (1 unless the
+// copies run a shorter form of the same work).
+struct TCopyWork {
+  std::function<std::function<void()>()> make;
+  double share = 1;
+};
+
+// Copies that each build their own T from `args` and run `run` on it.
+template <class T, class Run, class... Args>
+TCopyWork EachOwn(Run run, Args... args) {
+  return {[=] {
+    auto own = std::make_shared<T>(args...);
+    return std::function<void()>([own, run] { run(*own); });
+  }};
+}
+
+// N copies of a row's one-thread work, run at once round by round.
+class TIndependentCopies {
+ public:
+  TIndependentCopies(int copies, const TCopyWork& work) : mWork(size_t(std::max(copies, 1))), mShare(work.share) {
+    // Each copy builds its inputs on its own thread (in parallel, and its
+    // pages first touched where it runs).
+    std::vector<std::thread> builders;
+    for (size_t i = 0; i < mWork.size(); ++i) builders.emplace_back([&, i] { mWork[i] = work.make(); });
+    for (std::thread& t : builders) t.join();
+  }
+
+  int Copies() const { return int(mWork.size()); }
+
+  // One round, in row calls a second. The copies start together and each
+  // calls its work over and over until every copy has ended one call; only
+  // calls that ended by then count, so each counted call ran while all N
+  // copies were busy. A copy's rate is its counted calls over the time to
+  // the end of its last one; the round's is their sum.
+  double Round() const {
+    using Clock = std::chrono::steady_clock;
+    const int n = Copies();
+    std::atomic<int> ready{0}, ended{0};
+    std::atomic<bool> go{false}, stop{false};
+    std::vector<double> rates(mWork.size());
+    Clock::time_point start;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+      threads.emplace_back([&, i] {
+        TParallelForLimit limit(1);
+        ready.fetch_add(1);
+        while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+        int calls = 0;
+        double last = 0;
+        for (;;) {
+          mWork[size_t(i)]();
+          const double t = std::chrono::duration<double>(Clock::now() - start).count();
+          if (stop.load()) break;
+          ++calls, last = t;
+          if (calls == 1 && ended.fetch_add(1) + 1 == n) stop.store(true);
+        }
+        rates[size_t(i)] = last > 0 ? calls / last : 0;
+      });
+    }
+    while (ready.load() < n) std::this_thread::yield();
+    start = Clock::now();
+    go.store(true, std::memory_order_release);
+    for (std::thread& t : threads) t.join();
+    double sum = 0;
+    for (double r : rates) sum += r;
+    return sum * mShare;
+  }
+
+ private:
+  std::vector<std::function<void()>> mWork;
+  double mShare;
+};
 
 struct TThreadRounds {
   std::vector<double> one, all, used, given;
@@ -113,8 +200,8 @@ struct TThreadRounds {
   }
 
   // The row's counters: times (lowest quartiles, with the medians beside),
-  // speed-up, processors used and given, and the efficiency with its goal.
-  // The processors counted are at least one and at most the threads the run had.
+  // speed-up, processors used and given, and the efficiency. The processors
+  // counted are at least one and at most the threads the run had.
   void Report(benchmark::State& state) const {
     const double m1 = LowQuartile(one), mn = LowQuartile(all), got = HighQuartile(given);
     const double speedUp = mn > 0 ? m1 / mn : 0;
@@ -127,7 +214,6 @@ struct TThreadRounds {
     state.counters["cpus_used"] = Median(used);
     state.counters["cpus_got"] = got;
     state.counters["efficiency"] = speedUp / std::clamp(got, 1.0, double(threads));
-    state.counters["goal_min_efficiency"] = kGoalParallelEfficiency;
   }
 };
 
@@ -147,19 +233,22 @@ struct BandCopy {
   }
 };
 
-// The rounds of a thread row with a band copy timed right after each side
-// under the same thread limit: `one` runs the work on one thread, `all` on
-// `threads`. The copy is of the call's traffic (bytes read and written),
-// or of `copyBytes` when a call moves more than memory holds. Besides
-// TThreadRounds' counters: the copy's times and speed-up, vs_copy, and the
-// rates (bytes over time) of both.
+// The rounds of a thread row: `one` runs the work on one thread, `all` on
+// `threads`, each followed by a band copy under the same thread limit, then
+// `copies` (as many as `threads`) run at once. The band copy is of the
+// call's traffic (bytes read and written), or of `copyBytes` when a call
+// moves more than memory holds. Besides TThreadRounds' counters: the band
+// copy's times, speed-up and vs_copy; the copies' speed-up over one thread
+// alone (copies_x) and vs_independent with its goal; the rates (bytes over
+// time) of the work and of the band copy; the label says them in words.
 template <class One, class All>
 void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int threads, One&& one, All&& all,
-                          size_t copyBytes = 0) {
+                          const TCopyWork& copies, size_t copyBytes = 0) {
   if (copyBytes == 0) copyBytes = trafficBytes;
   BandCopy copy(copyBytes);
+  const TIndependentCopies independent(threads, copies);
   TThreadRounds rounds;
-  std::vector<double> copyOne, copyAll;
+  std::vector<double> copyOne, copyAll, independentRates;
   for (auto _ : state) {
     rounds.one.push_back(Seconds(one));
     {
@@ -171,6 +260,7 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
       TParallelForLimit limit(threads);
       copyAll.push_back(Seconds(copy));
     }
+    independentRates.push_back(independent.Round());
   }
   rounds.Report(state);
   const double c1 = LowQuartile(copyOne), cn = LowQuartile(copyAll), speedUp = state.counters["speedup"];
@@ -187,31 +277,31 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   // The copy reads and writes its bytes.
   state.counters["copy_one_GBps"] = c1 > 0 ? 2 * copyGb / c1 : 0;
   state.counters["copy_all_GBps"] = cn > 0 ? 2 * copyGb / cn : 0;
+  // The copies' rate and the row's, both in row calls a second.
+  const double copiesRate = HighQuartile(independentRates), rowRate = mn > 0 ? 1 / mn : 0;
+  state.counters["copies"] = independent.Copies();
+  state.counters["copies_x"] = copiesRate * m1;
+  state.counters["vs_independent"] = copiesRate > 0 ? rowRate / copiesRate : 0;
+  state.counters["goal_min_vs_independent"] = kGoalVsIndependent;
+  char label[240];
+  std::snprintf(label, sizeof label,
+                "%d one-thread copies at once %.1fx one alone; %.0f MB a call, %.3g GB/s on one thread, %.3g on "
+                "all; band copy %.3g and %.3g",
+                independent.Copies(), double(state.counters["copies_x"]), double(state.counters["traffic_MB"]),
+                double(state.counters["one_GBps"]), double(state.counters["all_GBps"]),
+                double(state.counters["copy_one_GBps"]), double(state.counters["copy_all_GBps"]));
+  state.SetLabel(label);
 }
 
-// The same work under a limit of one thread and under none.
+// The same work under a limit of one thread and under none, and `copies` of
+// its one-thread form.
 template <class Work>
-void SpeedUp(benchmark::State& state, size_t trafficBytes, Work&& work) {
+void SpeedUp(benchmark::State& state, size_t trafficBytes, Work&& work, const TCopyWork& copies) {
   ThreadRoundsWithCopy(
       state, trafficBytes, ParallelForProcessors(),
       [&] {
         TParallelForLimit limit(1);
         work();
       },
-      work);
-}
-
-// A row that moves tens of megabytes a call: held to vs_copy instead of the
-// efficiency (printed beside it), its label naming the traffic per call and
-// the rates measured in this run, the band copy's beside them.
-inline void HoldAgainstCopy(benchmark::State& state) {
-  state.counters.erase("goal_min_efficiency");
-  state.counters["goal_min_vs_copy"] = kGoalParallelEfficiency;
-  char label[200];
-  std::snprintf(label, sizeof label,
-                "goal on vs_copy: %.0f MB a call, %.1f GB/s on one thread, %.1f on all; band copy %.1f and %.1f",
-                double(state.counters["traffic_MB"]), double(state.counters["one_GBps"]),
-                double(state.counters["all_GBps"]), double(state.counters["copy_one_GBps"]),
-                double(state.counters["copy_all_GBps"]));
-  state.SetLabel(label);
+      work, copies);
 }
