@@ -86,7 +86,8 @@ constexpr double kLeastEmissionCosine = 0.25;
 // images (radius 120 and 220, Minnaert k 0.5 to 1.1 and Lommel-Seeliger,
 // maps with and without the corrections): 0.1 and 0.25 both leave no drift
 // outside its stated error; 0.1 keeps more latitudes (flat discs of radius
-// 220: 130 records, 95 at 0.25).
+// 220: 130 records, 95 at 0.25). Held for limb-corrected images only, the
+// flat discs' maps with every default kept one drift outside its error.
 constexpr double kLeastRimCosine = 0.1;
 
 double TClassGraphicTransformation::EntryEmissionCosine(size_t index, double l, double b) const {

@@ -106,19 +106,25 @@ void ExpectTrueOrNone(const TTally& t, const QString& line) {
 
 }  // namespace
 
-// Discs of radius 220 darkened after Minnaert's law (k 0.8), eight images a
-// night: maps with every default and maps planarised, every latitude its
-// true drift within its stated error or none, also at the bands' soft edges,
-// nothing from the plain band, and each band at five latitudes or more.
+// Discs of radius 220, eight images a night: maps of flat discs (Minnaert
+// k 0.5) with every default, and of discs darkened with k 0.8 with Limb corr.
+// Yes and with the planarisation. Every latitude its true drift within its
+// stated error or none, also at the bands' soft edges, nothing from the plain
+// band, and each band at five latitudes or more.
 TEST(MapDriftBands, SeamsOfMapsGiveNoDriftButTheClouds) {
   TMapFixture f;
   TRoad road;
   road.shape = {600, 220, 8, 10};
-  road.laws = {{false, 0.8}};
+  road.laws = {{false, 0.5}, {false, 0.8}};
   Render(f, road);
-  for (const TMapMode mode : {kDefaults, kPlanarised}) {
-    const TTally t = MapsOf(f, road, 0, mode);
-    ExpectTrueOrNone(t, jupitertruth::Line("r 220, k 0.8", road.seed, kModeNames[mode], t));
+  const struct {
+    size_t law;
+    TMapMode mode;
+    const char* name;
+  } cells[] = {{0, kDefaults, "r 220, k 0.5"}, {1, kLambert, "r 220, k 0.8"}, {1, kPlanarised, "r 220, k 0.8"}};
+  for (const auto& c : cells) {
+    const TTally t = MapsOf(f, road, c.law, c.mode);
+    ExpectTrueOrNone(t, jupitertruth::Line(c.name, road.seed, kModeNames[c.mode], t));
   }
 }
 
