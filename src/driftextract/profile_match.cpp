@@ -188,14 +188,19 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
     if (score != kRejectedScore) ss += (score - mean) * (score - mean);
   // All scores alike (ss 0) single out no shift: no drift there.
   if (accepted < 2 || !(ss > 0)) return result;
-  result.mSignificance = std::fabs(bestScore - mean) / std::sqrt(ss / (accepted - 1));
+  const double sd = std::sqrt(ss / (accepted - 1));
+  result.mSignificance = std::fabs(bestScore - mean) / sd;
   result.mShift = Refine(best, S);
+  result.mRivalSignificance = RivalSignificance(mScores, best + S, mean, sd, kRejectedScore);
   // A best shift beside one that the contrast or the pair count turned down
   // is no peak of its own: the scores may rise further among the shifts not
   // rated, and the true shift may lie there.
   const bool besideUnrated = (best > -S && mScores[size_t(best - 1 + S)] == kRejectedScore) ||
                              (best < S && mScores[size_t(best + 1 + S)] == kRejectedScore);
-  result.mAccepted = result.mSignificance > minSignificance && !besideUnrated;
+  // Two minima of like depth: the strip holds two motions (or a motion and
+  // structure that stands still) that the comparison cannot tell apart.
+  const bool rivalled = result.mRivalSignificance >= kLikeDepth * result.mSignificance;
+  result.mAccepted = result.mSignificance > minSignificance && !besideUnrated && !rivalled;
   if (besideUnrated && result.mSignificance > minSignificance) result.mRejection = TProfileRejection::kContrast;
   if (result.mAccepted) result.mRejection = TProfileRejection::kNone;
   return result;
@@ -219,6 +224,24 @@ bool TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int min
       ContrastOver(mMA.data(), mMWA.data(), mMU.data() + k, mMWU.data() + k, N + 1, limit))
     mScores[size_t(k)] = -sum / count;
   return true;
+}
+
+double RivalSignificance(const std::vector<double>& scores, int best, double mean, double sd, double rejected) {
+  double rival = -1e300;
+  // Outwards from the best shift on either side: a shift counts as a rival
+  // once the scores between it and the best one have fallen a standard
+  // deviation below it, so that it is a minimum of its own and not the
+  // flank of the best one.
+  for (const int step : {-1, 1}) {
+    double floor = scores[size_t(best)];
+    for (int j = best + step; j >= 0 && j < int(scores.size()); j += step) {
+      const double v = scores[size_t(j)];
+      if (v == rejected) continue;
+      if (v > floor + kRivalValleySd * sd) rival = std::max(rival, v);
+      floor = std::min(floor, v);
+    }
+  }
+  return rival > -1e300 ? (rival - mean) / sd : 0.0;
 }
 
 double TProfileMatcher::Refine(int best, int S) const {

@@ -105,6 +105,9 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // ---- maps (map_coordinates.cpp) ----
   TMapParameters MapParameters() const;
   double GetDistanceInKilometerOnMapProjection(double x1, double y1, double x2, double y2) const;
+  // Whether drift extraction may read map pixel (x, y) (page coordinates):
+  // an image of the map shows it clearly and none that the map took there
+  // saw it at its rim.
   bool IsMapPointValid(double x, double y) const;
   double GetMeanJD() const;
   double GetJDRange() const;
@@ -156,10 +159,10 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
     double dejDeg = 0.0;  // the Earth's planetocentric declination
   };
 
-  // Whether map longitude l (map system) at planetographic latitude b lay on
-  // the visible disc of entry index far enough from the limb for its image
-  // to resolve it (the map engine samples up to the limb).
-  bool EntryShowsPoint(size_t index, double l, double b) const;
+  // The cosine of the emission angle under which entry index saw map
+  // longitude l (map system) at planetographic latitude b; below 0 on the far
+  // side of its disc, where the map engine took nothing from it.
+  double EntryEmissionCosine(size_t index, double l, double b) const;
   bool ReadBody(TBinaryReader& file, int32_t version);
   bool ReadImageMeasurements(TBinaryReader& file);
   bool ReadObjectPositions(TBinaryReader& file);

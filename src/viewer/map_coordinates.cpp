@@ -75,7 +75,22 @@ std::array<double, 3> TClassGraphicTransformation::EntryMeridians(size_t index, 
 // some through again on limb-darkened discs and cost the high latitudes.
 constexpr double kLeastEmissionCosine = 0.25;
 
-bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double b) const {
+// Where images' windows overlap (each spans the whole circle as added), the
+// map holds the mean of all of them, and where one image's share ends at its
+// limb the mean steps: its blurred rim, raised by a limb correction or the
+// planarisation, makes one arc per image at the same longitudes in maps of
+// nights that show the same meridians, and the comparison took their shift,
+// none, at the edges of drifting bands and at every latitude of corrected
+// maps. So a point counts only where no image that the map took there saw it
+// nearer its limb than this cosine. Measured on rendered nights of eight
+// images (radius 120 and 220, Minnaert k 0.5 to 1.1 and Lommel-Seeliger,
+// maps with and without the corrections): 0.1 and 0.25 both leave no drift
+// outside its stated error; 0.1 keeps more latitudes (flat discs of radius
+// 220: 130 records, 95 at 0.25). Held for limb-corrected images only, the
+// flat discs' maps with every default kept one drift outside its error.
+constexpr double kLeastRimCosine = 0.1;
+
+double TClassGraphicTransformation::EntryEmissionCosine(size_t index, double l, double b) const {
   const auto& e = *mMapComputationImageMeasurementList[index];
   const double jd = e.mImageMeasurementConfig.mData.mJD;
   const TEntryMeridians m = EntryEphemeris(index, jd);
@@ -92,10 +107,10 @@ bool TClassGraphicTransformation::EntryShowsPoint(size_t index, double l, double
   const double dej = m.dejDeg * kDeg;
   double x = 0, y = 0, z = 0;
   LonLatToDiskVector(l, cm, b, k, x, y, z, IsLongitudeReversed(mPlanetPrivate), dej);
-  if (z < 0) return false;
+  if (z < 0) return -1.0;
   double nx = 0, ny = 0, nz = 0;
   SurfaceNormal(x, y, z, std::sin(dej), std::cos(dej), k, nx, ny, nz);
-  return nz >= kLeastEmissionCosine;
+  return nz;
 }
 
 double TClassGraphicTransformation::GetDistanceInKilometerOnMapProjection(double x1, double y1, double x2,
@@ -130,6 +145,7 @@ bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
   const double bGraphic = b;
   if (p.latitudeType == _ML_Planetozentrisch) b = GraphicToCentricLatitude(b, p.k);
   const int mapSystem = mData.mMapComputationSettings.mMapLongitudeSystem;
+  bool shown = false;
   for (size_t i = 0; i < mMapComputationImageMeasurementList.size(); ++i) {
     const auto* e = mMapComputationImageMeasurementList[i].get();
     if (!IsUsable(e)) continue;
@@ -139,14 +155,20 @@ bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
       le = Mod360(l + CMOf(cm, e->mData.mSystem) - CMOf(cm, mapSystem));
     }
     le = NormalizeLongitudeForPlanet(le, mPlanetPrivate);
+    if (!LatitudeInWindow(b, e->mData.mVonBreite, e->mData.mBisBreite) ||
+        !IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate))
+      continue;
     // A window may reach round the far side of the disc, where the image
     // gave the map nothing but the page colour: only its visible part counts.
-    if (LatitudeInWindow(b, e->mData.mVonBreite, e->mData.mBisBreite) &&
-        IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate) &&
-        EntryShowsPoint(i, l, bGraphic))
-      return true;
+    const double mu = EntryEmissionCosine(i, l, bGraphic);
+    if (mu < 0) continue;
+    // The map holds the mean of every image whose window takes the point, so
+    // an image that saw it at its rim puts the rim into the mean.
+    if (mu < kLeastRimCosine) return false;
+    if (mu < kLeastEmissionCosine) continue;
+    shown = true;
   }
-  return false;
+  return shown;
 }
 
 double TClassGraphicTransformation::GetMeanJD() const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,11 +16,12 @@ namespace {
 
 constexpr int kN = 3600;
 
-// Texture without repetition along the circle: linear between hashed whole samples.
-double Texture(double x) {
-  auto h = [](long k) {
+// Texture without repetition along the circle: linear between hashed whole
+// samples; each seed another texture.
+double Texture(double x, unsigned seed = 0) {
+  auto h = [seed](long k) {
     k = ((k % kN) + kN) % kN;
-    unsigned v = unsigned(k) * 2654435761u;
+    unsigned v = (unsigned(k) + seed * 7919u) * 2654435761u;
     v ^= v >> 13;
     v *= 2246822519u;
     return double(v % 8001) - 4000;
@@ -151,6 +153,35 @@ std::vector<int32_t> DarkenedProfile(double shift, int cm, double power, int hal
 }
 
 }  // namespace
+
+// A strip that holds two motions, clouds that stand still and clouds that
+// move by `shift` samples: the scores have two minima. Of like depth, the
+// comparison cannot tell which motion is the strip's and gives no drift
+// (picking one, often the still one); where one motion's structure is twice
+// as strong, its shift stands out and is taken.
+TEST(ProfileMatch, TwoMotionsOfLikeDepthGiveNoDrift) {
+  const struct {
+    double still, moving;
+    bool accepted;
+  } cases[] = {{1.0, 1.0, false}, {0.95, 1.0, false}, {0.5, 1.0, true}, {1.0, 0.5, true}};
+  for (const double shift : {25.0, -60.0}) {
+    for (const auto& c : cases) {
+      std::vector<int32_t> p1(kN + 1), p2(kN + 1);
+      for (int i = 0; i <= kN; ++i) {
+        p1[size_t(i)] = int32_t(std::lround(30000 + 3 * (c.still * Texture(i, 1) + c.moving * Texture(i, 2))));
+        p2[size_t(i)] = int32_t(std::lround(30000 + 3 * (c.still * Texture(i, 1) + c.moving * Texture(i - shift, 2))));
+      }
+      TProfileMatcher m;
+      const TProfileMatchResult r = m.MatchProfiles(p1.data(), p2.data(), 300, kN, 3.0, 25, 300);
+      const std::string what = "still " + std::to_string(c.still) + ", moving " + std::to_string(c.moving) +
+                               ", shift " + std::to_string(shift) + ": q " + std::to_string(r.mSignificance) +
+                               ", the other minimum " + std::to_string(r.mRivalSignificance);
+      EXPECT_EQ(r.mAccepted, c.accepted) << what;
+      if (!c.accepted) EXPECT_EQ(r.mRejection, TProfileRejection::kSignificance) << what;
+      if (c.accepted) EXPECT_NEAR(r.mShift, c.moving > c.still ? shift : 0.0, 0.5) << what;
+    }
+  }
+}
 
 // The fall-off of a darkened disc lies at the same longitudes in two profiles
 // of the same meridians; rated on the raw intensities it rules every shift and

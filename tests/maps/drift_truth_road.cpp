@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QImage>
 
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,74 @@ std::vector<TRecord> ReadRecords(const QString& output, bool& readable) {
 
 }  // namespace
 
+QString ImageName(size_t law, uint64_t seed, int night, int i) {
+  return QStringLiteral("l%1s%2n%3_%4").arg(law).arg(seed).arg(night).arg(i);
+}
+
+void RenderNights(maptest::TMapFixture& f, const std::vector<TLaw>& laws, const std::vector<uint64_t>& seeds,
+                  const TSurfaceAtDays& surface, const double nights[2], const TNightShape& shape) {
+  constexpr double kSky = 1000;
+  for (int night = 0; night < 2; ++night) {
+    const double jd0 = nights[night];
+    std::vector<uint64_t> chain;
+    for (const uint64_t s : seeds) chain.push_back(s * 0x9E3779B97F4A7C15ull + uint64_t(std::llround(jd0 * 1440.0)));
+    for (int i = 0; i < shape.images; ++i) {
+      const double jd = jd0 + i * shape.stepMinutes / 1440.0, days = jd - kJD;
+      TClassConfigImageMeasurement ims(_Jupiter);
+      maptest::FillImageSettings(ims, jd, (shape.size - 1) / 2.0, (shape.size - 1) / 2.0, shape.r);
+      const auto pictures = RenderLaws(
+          ims, [&](double lon, double lat) { return surface(lon, lat, days); }, shape.size, kSky, laws,
+          TCamera().blurSigma);
+      for (size_t si = 0; si < seeds.size(); ++si) {
+        chain[si] = chain[si] * 1000003u + uint64_t(i) + 1;
+        TCamera camera;
+        camera.seed = chain[si];
+        for (size_t m = 0; m < laws.size(); ++m) {
+          const QImage picture = Noised(pictures[m], shape.size, camera);
+          f.AddPaintedImage(ImageName(m, seeds[si], night, i), jd, shape.size, shape.r,
+                            [&](const TClassConfigImageMeasurement&) { return picture; });
+        }
+      }
+    }
+  }
+}
+
+QStringList NightFiles(const maptest::TMapFixture& f, size_t law, uint64_t seed, int night, int images) {
+  QStringList out;
+  for (int i = 0; i < images; ++i) out << f.ImsPath(ImageName(law, seed, night, i));
+  return out;
+}
+
+TTally Tally(const std::vector<TRecord>& records, const TTruth& truthOf, double featureHalfWidth) {
+  TTally t;
+  for (const TRecord& r : records) {
+    ++t.records;
+    const auto truth = truthOf(r.latG);
+    if (!truth) {
+      ++t.plain;
+      t.notes += QString::asprintf("  %.1f: %.3f deg/day where nothing drifts along the circle (q %.1f)\n", r.latG,
+                                   r.drift, r.q);
+      continue;
+    }
+    if (std::fabs(r.drift - *truth) > r.err) {
+      ++t.outside;
+      t.notes += QString::asprintf("  %.1f: %.3f deg/day, truth %.3f, stated error %.3f (q %.1f)\n", r.latG, r.drift,
+                                   *truth, r.err, r.q);
+      continue;
+    }
+    for (int s = 0; s < 2; ++s)
+      if (std::fabs(r.latG - kSpotLatitude[s]) <= featureHalfWidth) ++t.spot[s];
+  }
+  return t;
+}
+
+QString Line(const char* law, uint64_t seed, const char* kind, const TTally& t) {
+  return QString::asprintf(
+      "%-16s seed %d %-6s: %3d records, %d outside their stated error, %d where nothing drifts, "
+      "spots at %d and %d latitudes",
+      law, int(seed), kind, t.records, t.outside, t.plain, t.spot[0], t.spot[1]);
+}
+
 double SecondNight() {
   maptest::TMapFixture f;
   double jd = kJD + 5 * 0.4136879;
@@ -54,7 +123,7 @@ double SecondNight() {
 }
 
 QString MapThroughWindow(maptest::TMapFixture& f, const QStringList& imsFiles, const QString& name,
-                         const std::function<void(TDialogMapComputation&)>& prepare) {
+                         const std::function<void(TDialogMapComputation&)>& prepare, bool optimalLongitudes) {
   f.Map().ResetData();
   TDialogMapComputation w(nullptr, f.Config(), nullptr, {});
   QStringList problems;
@@ -64,7 +133,7 @@ QString MapThroughWindow(maptest::TMapFixture& f, const QStringList& imsFiles, c
   w.mShowMap = [](const QString&) {};
   for (const QString& file : imsFiles)
     if (!w.AddImageMeasurement(file)) return {};
-  w.SetOptimalLongitudesClick();
+  if (optimalLongitudes) w.SetOptimalLongitudesClick();
   if (prepare) prepare(w);
   const QString map = f.DataPath() + name + QStringLiteral(".png");
   w.MapFile->setText(map);

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "map_fixture.h"
+#include "rendered_jupiter.h"
 
 class TClassConfigDriftExtraction;
 class TDialogMapComputation;
@@ -25,15 +28,49 @@ struct TRecord {
   double second = 0;
 };
 
+// The nights of a road: pictures of size x size values showing discs of
+// radius r, `images` a night stepMinutes apart.
+struct TNightShape {
+  int size = 300;
+  double r = 120;
+  int images = 8;
+  double stepMinutes = 10;
+};
+
+using TSurfaceAtDays = std::function<double(double lonII, double latGraphic, double days)>;
+using TTruth = std::function<std::optional<double>(double latGraphic)>;
+
+QString ImageName(size_t law, uint64_t seed, int night, int i);
+// Both nights (starting at nights[0] and nights[1]), each image drawn once for
+// every law and noised once per seed (with the seeds AddNight gives), saved
+// under ImageName.
+void RenderNights(maptest::TMapFixture& f, const std::vector<TLaw>& laws, const std::vector<uint64_t>& seeds,
+                  const TSurfaceAtDays& surface, const double nights[2], const TNightShape& shape = {});
+// The ".ims" files of one night of RenderNights.
+QStringList NightFiles(const maptest::TMapFixture& f, size_t law, uint64_t seed, int night, int images = 8);
+
+// What a pair gave against the truth: records, those outside their stated
+// error, those where nothing drifts, and the latitudes within
+// featureHalfWidth of -22 and +18 degrees whose drift is true.
+struct TTally {
+  int records = 0, outside = 0, plain = 0, spot[2] = {0, 0};
+  QString notes;
+};
+TTally Tally(const std::vector<TRecord>& records, const TTruth& truthOf, double featureHalfWidth = 4);
+QString Line(const char* law, uint64_t seed, const char* kind, const TTally& t);
+
 // Two days after kJD at the clock time that shows the same meridians: five
 // turns of system II.
 double SecondNight();
 
 // A map through the map window: a fresh window on the default map settings,
-// the measurements added, the optimal longitude ranges set, `prepare` (when
-// given) on the window, Start. The map's file name, empty when it failed.
+// the measurements added, the optimal longitude ranges set (unless
+// optimalLongitudes is false: every image's window then spans the whole
+// circle, as added), `prepare` (when given) on the window, Start. The map's
+// file name, empty when it failed.
 QString MapThroughWindow(maptest::TMapFixture& f, const QStringList& imsFiles, const QString& name,
-                         const std::function<void(TDialogMapComputation&)>& prepare = {});
+                         const std::function<void(TDialogMapComputation&)>& prepare = {},
+                         bool optimalLongitudes = true);
 
 // The drift extraction window on two inputs with the body's settings reset
 // and then `tweak`ed, Start, and the records of the file it wrote. A failure

@@ -118,6 +118,37 @@ std::optional<double> CloudsAndSpotsTruth(double lat) {
   return TruthDrift(lat);
 }
 
+double BandDrift(double lat, double ramp) {
+  for (int s = 0; s < 2; ++s) {
+    const double outside = std::max(kBandFrom[s] - lat, lat - kBandTo[s]);
+    if (outside <= 0) return kBandDrift[s];
+    if (outside < ramp) {
+      const double c = std::cos(M_PI / 2 * outside / ramp);
+      return kBandDrift[s] * c * c;
+    }
+  }
+  return 0.0;
+}
+
+double DriftingBandsAt(double lon, double lat, double days, double ovalLongitude, double ramp) {
+  const double base = Belts(lat);
+  const double edge = std::min({std::clamp(std::fabs(lat - (kPlainFrom + kPlainTo) / 2) - 3.5, 0.0, 1.0),
+                                std::clamp(81.0 - std::fabs(lat), 0.0, 1.0)});
+  const double l = lon - BandDrift(lat, ramp) * days;
+  double v = base * (1 + edge * (0.15 * ValueNoise(l, lat, 4, 2, 0) + 0.10 * ValueNoise(l, lat, 11, 5, 1)));
+  for (int s = 0; s < 2; ++s) {
+    const double dl = std::remainder(lon - (ovalLongitude + kBandDrift[s] * days), 360.0);
+    const double db = lat - (kBandFrom[s] + kBandTo[s]) / 2;
+    if (std::fabs(db) < 3) v *= 1 - 0.35 * std::exp(-(dl * dl / 9.0 + db * db / 4.0));
+  }
+  return v;
+}
+
+std::optional<double> BandsTruth(double lat, double ramp) {
+  if (std::fabs(lat) > 82 || (lat >= kPlainFrom + 1 && lat <= kPlainTo - 1)) return std::nullopt;
+  return BandDrift(lat, ramp);
+}
+
 double TLaw::operator()(double mu0, double mu) const {
   if (!seeliger) return std::pow(mu, 2 * k - 1);
   if (mu0 <= 0) return 0;

@@ -63,6 +63,21 @@ double StillCloudsWithBeltEdge(double lonII, double latGraphic, double edgeLat, 
 double CloudsAndSpotsAt(double lonII, double latGraphic, double days, double spotLongitude);
 std::optional<double> CloudsAndSpotsTruth(double latGraphic);
 
+// A fifth set for the seams of maps: clouds (15 % and 10 % in their two
+// scales) fixed in system II at every latitude up to +-80 degrees, so that
+// two maps show them at the same longitudes, but for the plain band of the
+// first set and two bands whose clouds drift: -25..-19 degrees at -0.5 and
+// +15..+21 at +1.2 degrees a day (planetographic), the drift falling to none
+// as sin^2 over `ramp` degrees outside each band; a dark oval 6 by 4 degrees
+// in the middle of each band, at ovalLongitude at kJD. BandsTruth is the
+// drift at a latitude: none where nothing along the circle shows.
+constexpr double kBandFrom[2] = {-25.0, 15.0};
+constexpr double kBandTo[2] = {-19.0, 21.0};
+constexpr double kBandDrift[2] = {-0.5, 1.2};
+double BandDrift(double latGraphic, double ramp);
+double DriftingBandsAt(double lonII, double latGraphic, double days, double ovalLongitude, double ramp);
+std::optional<double> BandsTruth(double latGraphic, double ramp);
+
 // A law of the disc's brightness by the cosines of incidence mu0 and
 // emission mu: Minnaert's at opposition, mu^(2k - 1) as TCamera draws it, or
 // Lommel-Seeliger's 2 mu0 / (mu0 + mu) lit by the Sun of the image's time and

@@ -42,85 +42,14 @@ const TLawCase kLaws[] = {{"k 0.5", {false, 0.5}},         {"k 0.6", {false, 0.6
                           {"k 0.9", {false, 0.9}},         {"k 1.1", {false, 1.1}}, {"k 1.2", {false, 1.2}},
                           {"Lommel-Seeliger", {true, 0.5}}};
 
-using TSurfaceAtDays = std::function<double(double lonII, double latGraphic, double days)>;
-using TTruth = std::function<std::optional<double>(double latGraphic)>;
-
-QString ImageName(size_t law, uint64_t seed, int night, int i) {
-  return QStringLiteral("l%1s%2n%3_%4").arg(law).arg(seed).arg(night).arg(i);
-}
-
-// Both nights, eight images each, drawn once per image for every law and
-// noised once per seed (with the seeds AddNight gives), saved under ImageName.
-void RenderNights(TMapFixture& f, const std::vector<jupitertruth::TLaw>& laws, const std::vector<uint64_t>& seeds,
-                  const TSurfaceAtDays& surface, const double nights[2]) {
-  constexpr int kSize = 300;
-  constexpr double kRadius = 120, kSky = 1000;
-  for (int night = 0; night < 2; ++night) {
-    const double jd0 = nights[night];
-    std::vector<uint64_t> chain;
-    for (const uint64_t s : seeds) chain.push_back(s * 0x9E3779B97F4A7C15ull + uint64_t(std::llround(jd0 * 1440.0)));
-    for (int i = 0; i < 8; ++i) {
-      const double jd = jd0 + i * 10 / 1440.0, days = jd - kJD;
-      TClassConfigImageMeasurement ims(_Jupiter);
-      maptest::FillImageSettings(ims, jd, (kSize - 1) / 2.0, (kSize - 1) / 2.0, kRadius);
-      const auto pictures = jupitertruth::RenderLaws(
-          ims, [&](double lon, double lat) { return surface(lon, lat, days); }, kSize, kSky, laws,
-          jupitertruth::TCamera().blurSigma);
-      for (size_t si = 0; si < seeds.size(); ++si) {
-        chain[si] = chain[si] * 1000003u + uint64_t(i) + 1;
-        jupitertruth::TCamera camera;
-        camera.seed = chain[si];
-        for (size_t m = 0; m < laws.size(); ++m) {
-          const QImage picture = jupitertruth::Noised(pictures[m], kSize, camera);
-          f.AddPaintedImage(ImageName(m, seeds[si], night, i), jd, kSize, kRadius,
-                            [&](const TClassConfigImageMeasurement&) { return picture; });
-        }
-      }
-    }
-  }
-}
-
-QStringList NightFiles(const TMapFixture& f, size_t law, uint64_t seed, int night) {
-  QStringList out;
-  for (int i = 0; i < 8; ++i) out << f.ImsPath(ImageName(law, seed, night, i));
-  return out;
-}
-
-// What a pair gave against the truth.
-struct TTally {
-  int records = 0, outside = 0, plain = 0, spot[2] = {0, 0};
-  QString notes;
-};
-
-TTally Tally(const std::vector<TRecord>& records, const TTruth& truthOf) {
-  TTally t;
-  for (const TRecord& r : records) {
-    ++t.records;
-    const auto truth = truthOf(r.latG);
-    if (!truth) {
-      ++t.plain;
-      t.notes += QString::asprintf("  %.1f: %.3f deg/day where nothing drifts along the circle (q %.1f)\n", r.latG,
-                                   r.drift, r.q);
-      continue;
-    }
-    if (std::fabs(r.drift - *truth) > r.err) {
-      ++t.outside;
-      t.notes += QString::asprintf("  %.1f: %.3f deg/day, truth %.3f, stated error %.3f (q %.1f)\n", r.latG, r.drift,
-                                   *truth, r.err, r.q);
-      continue;
-    }
-    for (int s = 0; s < 2; ++s)
-      if (std::fabs(r.latG - jupitertruth::kSpotLatitude[s]) <= 4) ++t.spot[s];
-  }
-  return t;
-}
-
-QString Line(const char* law, uint64_t seed, const char* kind, const TTally& t) {
-  return QString::asprintf(
-      "%-16s seed %d %-6s: %3d records, %d outside their stated error, %d where nothing drifts, "
-      "spots at %d and %d latitudes",
-      law, int(seed), kind, t.records, t.outside, t.plain, t.spot[0], t.spot[1]);
-}
+using jupitertruth::ImageName;
+using jupitertruth::Line;
+using jupitertruth::NightFiles;
+using jupitertruth::RenderNights;
+using jupitertruth::Tally;
+using jupitertruth::TSurfaceAtDays;
+using jupitertruth::TTally;
+using jupitertruth::TTruth;
 
 // Maps of both nights of a law and seed through the map window, and the drift
 // window on the maps and on the pair of the fifth images, every setting at its

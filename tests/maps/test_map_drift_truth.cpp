@@ -458,6 +458,42 @@ TEST(MapDriftTruth, EachRenderedNightHasItsOwnNoise) {
   EXPECT_LT(same, disc / 50) << same << " of " << disc << " disc pixels alike";
 }
 
+// Two images whose windows both span the whole circle, the second taken 65
+// degrees of rotation later: where the second image's share of the map ends
+// at its limb, the map holds the mean of the first image's clear view and the
+// second one's rim. A point counts only where no image it took saw it at its
+// rim (emission cosine below 0.1); with the optimal windows the second image
+// takes no part there and the first image's view counts.
+TEST(MapDriftTruth, MapCoverageEndsWhereAnImageOfTheMeanSawItsRim) {
+  const double later = kJD + 65.0 / 360 * 0.4136879;
+  for (const bool optimal : {false, true}) {
+    TMapFixture f;
+    f.AddImage(QStringLiteral("first"), kJD, [](double, double) { return 30000.0; });
+    f.AddImage(QStringLiteral("second"), later, [](double, double) { return 30000.0; });
+    if (optimal) SetOptimalLongitudes(f.Map());
+    TClassMapComputation engine(f.Config(), nullptr);
+    ImageT map;
+    QString error;
+    ASSERT_TRUE(engine.getImage(map, false, false, error)) << error.toStdString();
+    const TClassGraphicTransformation& t = *engine.mTransformation;
+    const double cm2 = f.CM2(later);
+    // Degrees from the second image's central meridian at the equator: its
+    // emission cosine about 0.05, 0.07 (both within 25 degrees of the
+    // first image's centre), 0.17 and 0.26.
+    const struct {
+      double fromCM2;
+      bool shownWhole;
+    } cases[] = {{-87, false}, {-86, false}, {-80, true}, {-75, true}};
+    for (const auto& c : cases) {
+      double x = 0, y = 0;
+      ASSERT_TRUE(GetMapCoordinates(Mod360(cm2 + c.fromCM2), 0, t.MapParameters(), x, y));
+      EXPECT_EQ(t.IsMapPointValid(x + t.mData.mGraRect.mLeft, y + t.mData.mGraRect.mTop), optimal || c.shownWhole)
+          << c.fromCM2 << " degrees from the second image's central meridian, "
+          << (optimal ? "optimal windows" : "whole windows");
+    }
+  }
+}
+
 // A map counts as showing a point only where its image saw the surface at
 // most about 75 degrees from straight on; the map itself keeps its samples up
 // to the limb.
