@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "astro/image_coordinates.h"
@@ -181,6 +182,8 @@ TEST(Hough, RefineBeltAngleTurnsTheTransformsAngleOntoTheBelts) {
     const double fine =
         RefineBeltAngle(*b.image, 0, b.image->Spalten - 1, 0, b.image->Zeilen - 1, start, bd, md, km, &sigma) * 180 /
         std::numbers::pi;
+    std::printf("rot %.2f wave %.1f: off %+.5f deg, sigma %.4f deg\n", c.rotDeg, c.wave, fine - c.rotDeg,
+                sigma * 180 / std::numbers::pi);
     EXPECT_NEAR(fine, c.rotDeg, c.within) << c.rotDeg << " wave " << c.wave;
     if (c.wave == 0) {
       EXPECT_GE(sigma, 0) << c.rotDeg;
@@ -231,6 +234,8 @@ TEST(Hough, BeltBrightnessTurnsTheOutlineOntoTheBelts) {
     double turn = 0, sigma = -1;
     ASSERT_TRUE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * full, outline, turn, sigma));
     const double error = c.offDeg + turn * 180 / std::numbers::pi;
+    std::printf("radius %.0f wave %.1f: off %+.4f deg, sigma %.4f deg\n", c.a, c.waveDeg, error,
+                sigma * 180 / std::numbers::pi);
     EXPECT_NEAR(error, 0, c.within);
     EXPECT_GE(sigma * 180 / std::numbers::pi, c.sigmaLow);
     EXPECT_LE(sigma * 180 / std::numbers::pi, c.sigmaHigh);

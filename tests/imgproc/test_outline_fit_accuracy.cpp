@@ -309,6 +309,36 @@ TEST(OutlineFitAccuracy, WideBlurIsReadOnDiscsLargeEnoughForIt) {
   }
 }
 
+// Belted discs blurred up to nearly the widest the fit reads (radius, angle,
+// Minnaert's k, phase, blur, weather): each is fitted within the goals. The
+// first is a night's picture (radius 220, k 0.8) blurred by 8 px more. On
+// the two discs of radius 400 whose limbs are brighter than Lambert's, the
+// coarse grid of the laws gave Lommel-Seeliger's at its darkest, and the
+// finer grid of that law alone could not leave it: radius -0.54 and -0.33 px,
+// centre 0.37 and 1.57 px off; now within 0.14 and 0.08 px.
+TEST(OutlineFitAccuracy, WidelyBlurredBeltedDiscsAreFittedWithinTheGoals) {
+  struct Case {
+    double a, rot, k, phase, blur;
+    bool weather;
+  } const cases[] = {{220, 10.0, 0.8, 5.0, 8.14, true},
+                     {400, 41.82, 0.76, -1.2, 14.1, false},
+                     {400, 31.51, 0.76, 8.8, 13.0, false},
+                     {150, 77.59, 1.04, 10.7, 6.5, true}};
+  std::vector<FitSetRow> rows;
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, c.blur, 0.004, false, 5);
+    s.width = s.height = int32_t(2.5 * c.a + 50), s.x0 = s.width / 2.0 + 0.37, s.y0 = s.height / 2.0 - 0.21;
+    s.minnaert = c.k, s.photons = 20000, s.dejDeg = 1.5, s.dsjDeg = 0.5;
+    if (c.weather) s.weather = imgtest::DrawWeather(3, 1.0, 40);
+    char name[64];
+    std::snprintf(name, sizeof name, "r%.0f_k%.2f_p%+.1f_b%.1f%s", c.a, c.k, c.phase, c.blur,
+                  c.weather ? "_weather" : "");
+    rows.push_back(imgtest::MeasureFit({name, s}));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  ExpectEachWithin(rows, 0.15, 0.3, 0.35);
+}
+
 // The measuring run behind the table of the fit's accuracy: many discs of
 // the same generator (TALISKOR_FIT_SET_PER_RADIUS per radius, 10 unless set,
 // seed TALISKOR_FIT_SET_SEED), with Jupiter's weather on their belts when
@@ -323,6 +353,18 @@ TEST(OutlineFitAccuracy, DISABLED_CameraJupiterTable) {
   if (!weather.isEmpty()) set = imgtest::WithWeather(set, draw, weather.toDouble());
   std::vector<FitSetRow> rows;
   for (const imgtest::FitSetCase& c : set) rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+}
+
+// Widely blurred belted discs (radius 150-400, blur up to the widest the fit
+// reads, k 0.7-1.1), for a measuring run: TALISKOR_FIT_SET_PER_RADIUS per
+// radius (10 unless set), seed TALISKOR_FIT_SET_SEED.
+TEST(OutlineFitAccuracy, DISABLED_WideBlurJupiterTable) {
+  const QByteArray per = qgetenv("TALISKOR_FIT_SET_PER_RADIUS"), seed = qgetenv("TALISKOR_FIT_SET_SEED");
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c :
+       imgtest::WideBlurJupiterSet(per.isEmpty() ? 10 : per.toInt(), seed.isEmpty() ? 2026 : seed.toULongLong()))
+    rows.push_back(imgtest::MeasureFit(c));
   std::printf("%s", imgtest::FitTable(rows).c_str());
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -168,6 +169,8 @@ TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
     ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(w.window->OpenImageFile(file));
     const FrameError e = FitWithF11(w, s);
+    std::printf("%s: centre %.3f px, radius %+.3f px, angle %+.3f deg\n", fits ? "FITS" : "TIFF", e.centre, e.radius,
+                e.angleDeg);
     EXPECT_LE(e.centre, 0.3);
     EXPECT_NEAR(e.radius, 0, 0.3);
     EXPECT_NEAR(e.angleDeg, 0, 0.2);
