@@ -134,11 +134,13 @@ TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
   std::printf("%s", imgtest::FitTable(rows).c_str());
   const imgtest::FitSetSummary s = imgtest::Summarise(rows);
   EXPECT_EQ(s.refused, 0);
-  EXPECT_LE(s.medianCentre, 0.1);
+  EXPECT_LE(s.medianCentre, 0.04);
   EXPECT_LE(s.medianAngle, 0.05);
+  // Centre within 0.033 px, radius within 0.121 px.
   for (const FitSetRow& r : rows) {
     if (!r.ok) continue;
-    EXPECT_LE(r.centre, 0.5) << r.name;
+    EXPECT_LE(r.centre, 0.07) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.25) << r.name;
     EXPECT_LE(std::fabs(r.angle), r.name.rfind("cam_r100_", 0) == 0 ? 0.3 : 0.1) << r.name;
   }
 }
@@ -416,11 +418,11 @@ TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
     bool colour;
     uint64_t seed;
     double centre, radius, angle;  // what the fit must hold
-  } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.1, 0.25, 0.1},
-                     {700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.35, 0.1},
-                     {700, 157.2, 4.1, 14.0, false, 307, 0.1, 0.3, 0.1},
-                     {1000, 101.7, 6.2, 20.0, true, 306, 0.2, 0.35, 0.25},
-                     {1000, 118.4, 8.0, 20.0, false, 99, 0.15, 0.25, 0.1}};
+  } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.06, 0.05, 0.06},
+                     {700, 101.7, 4.1, 14.0, false, 304, 0.06, 0.35, 0.06},
+                     {700, 157.2, 4.1, 14.0, false, 307, 0.06, 0.3, 0.06},
+                     {1000, 101.7, 6.2, 20.0, true, 306, 0.12, 0.35, 0.15},
+                     {1000, 118.4, 8.0, 20.0, false, 99, 0.06, 0.05, 0.06}};
   const imgtest::CameraData full;
   std::vector<FitSetRow> rows;
   for (const Case& c : cases)

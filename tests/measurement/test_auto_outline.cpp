@@ -171,8 +171,9 @@ TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
     const FrameError e = FitWithF11(w, s);
     std::printf("%s: centre %.3f px, radius %+.3f px, angle %+.3f deg\n", fits ? "FITS" : "TIFF", e.centre, e.radius,
                 e.angleDeg);
-    EXPECT_LE(e.centre, 0.3);
-    EXPECT_NEAR(e.radius, 0, 0.3);
+    // It reads 0.006-0.011 px, 0.02 px and 0.06-0.10 degrees.
+    EXPECT_LE(e.centre, 0.03);
+    EXPECT_NEAR(e.radius, 0, 0.05);
     EXPECT_NEAR(e.angleDeg, 0, 0.2);
   }
 }
