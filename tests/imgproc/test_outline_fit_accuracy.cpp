@@ -494,8 +494,10 @@ TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
   // This limb is no blurred Minnaert limb (the law stops at the edge the
-  // error function draws), so the radius misses by 0.68 pixels.
-  ExpectEachWithin(rows, 0.3, 0.7, 0.1);
+  // error function draws), so the radius misses by 0.68 pixels. The angle
+  // reads within 0.003 degrees; without the limb kept where the belts stray,
+  // 0.081 on the still belts and 0.22 on the waving ones.
+  ExpectEachWithin(rows, 0.3, 0.7, 0.03);
 }
 
 // An equator within a few tenths of a degree of the vertical: the belts give
