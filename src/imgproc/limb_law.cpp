@@ -16,8 +16,8 @@ namespace {
 // Profiles are read every half pixel; the model is drawn every quarter pixel,
 // and offsets are tried in quarter pixels. A blur wider than the widest
 // tried is matched again with every length of the match (steps, reach, blur)
-// doubled, as on a picture of half the scale, while the disc is large enough
-// for it.
+// grown by the square root of two, as on a picture of a smaller scale, while
+// the disc is large enough for it.
 constexpr double kRead = 0.5;
 constexpr double kFine = 0.25;
 constexpr int32_t kPerRead = 2;  // fine steps per read step
@@ -748,7 +748,12 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
   const double widest = std::max(kWidestBlur, kWidestBlurShare * e.mA * q);
   EllipseT best;
   LimbLawReport found;
-  for (double unit = 1;; unit *= 2) {
+  // Each scale grows by the square root of two: a blur just beyond a scale's
+  // widest lies near the middle of the next one's range, on a disc that is
+  // not yet small at it. Doubled, such a blur lay at half the next range on a
+  // disc read as of radius 50 (16 px on radius 400, 8 px on 220), and the
+  // radius came 0.6-1.9 px small, the centre up to 1.1 px off.
+  for (double unit = 1;; unit *= std::numbers::sqrt2) {
     EllipseT work;
     work.Copy(&e);
     LimbLawReport trial;

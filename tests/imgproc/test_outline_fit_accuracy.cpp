@@ -411,7 +411,10 @@ namespace {
 // its scale (3.6 of 4 steps) was left on the grid: k 1.025, radius 0.97 px
 // small; now 0.18 px. A match that could not move the limb inwards held
 // these radii 0.07-0.20 px large; matched both ways they read 0.01-0.32 px
-// small, within a hundredth of k.
+// small, within a hundredth of k. Since the scales of the match grow by the
+// square root of two (the blur of 20 px on radius 1000 is read at 3.5 steps
+// of its scale, no longer at 2.5), two of these radii read 0.39 px small
+// where they read 0.32.
 TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
   struct Case {
     double a, rot, phase, blur;
@@ -419,9 +422,9 @@ TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
     uint64_t seed;
     double centre, radius, angle;  // what the fit must hold
   } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.06, 0.05, 0.06},
-                     {700, 101.7, 4.1, 14.0, false, 304, 0.06, 0.35, 0.06},
+                     {700, 101.7, 4.1, 14.0, false, 304, 0.06, 0.43, 0.06},
                      {700, 157.2, 4.1, 14.0, false, 307, 0.06, 0.3, 0.06},
-                     {1000, 101.7, 6.2, 20.0, true, 306, 0.12, 0.35, 0.15},
+                     {1000, 101.7, 6.2, 20.0, true, 306, 0.12, 0.43, 0.15},
                      {1000, 118.4, 8.0, 20.0, false, 99, 0.06, 0.05, 0.06}};
   const imgtest::CameraData full;
   std::vector<FitSetRow> rows;
