@@ -16,8 +16,8 @@ namespace {
 // Profiles are read every half pixel; the model is drawn every quarter pixel,
 // and offsets are tried in quarter pixels. A blur wider than the widest
 // tried is matched again with every length of the match (steps, reach, blur)
-// doubled, as on a picture of half the scale, while the disc is large enough
-// for it.
+// grown by the square root of two, as on a picture of a smaller scale, while
+// the disc is large enough for it.
 constexpr double kRead = 0.5;
 constexpr double kFine = 0.25;
 constexpr int32_t kPerRead = 2;  // fine steps per read step
@@ -289,6 +289,12 @@ double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vect
   return sum / double(all.size());
 }
 
+// On a wide blur the finer grid and the search between its steps compare the
+// better halves of the fits; not at the widest blur of the scale, which a
+// coarser scale reads again (the same bound as the report's: a blur just
+// short of it is this scale's to read).
+bool WideBlur(double sigma, const Frame& f) { return sigma * f.unit >= kFinestBlur && !AtWidestBlur(sigma); }
+
 // The law's parameter between the steps of the grid. On a wide blur the
 // limb found moves by nearly a pixel from one step of k to the next (a
 // darker limb and less blur shape the profile alike, and the limb moves out
@@ -341,14 +347,14 @@ void BetweenSteps(const std::vector<Profile*>& chosen, const Frame& f, Law& law,
 }
 
 // The law and the blur that match the chosen profiles best: a coarse grid
-// over both laws, then a finer one around its best, and on a wide blur k
-// between the finer grid's steps. Local: only the finer grid around the law
-// and blur given.
+// over both laws, then a finer one around each law's best, and on a wide
+// blur k between the finer grid's steps; the better of the two laws so
+// refined. Local: only the finer grid around the law and blur given.
 void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, Law& law, double& sigma) {
-  double best = HUGE_VAL;
   std::vector<std::vector<double>> sharp(chosen.size());
   bool half = false;
-  const auto search = [&](bool seeliger, double k0, double k1, double dk, double s0, double s1, double ds) {
+  const auto search = [&](bool seeliger, double k0, double k1, double dk, double s0, double s1, double ds, double& best,
+                          Law& found, double& blur) {
     for (double kk = k0; kk <= k1 + 1e-9; kk += dk) {
       if (kk < (seeliger ? 0 : 0.3) || (seeliger && kk > 1)) continue;
       const Law trial{seeliger, kk};
@@ -356,26 +362,62 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
       for (double ss = s0; ss <= s1 + 1e-9; ss += ds) {
         if (ss < 0.3 || ss > kWidestBlur) continue;
         const double r = Residual(chosen, sharp, ss, f, half);
-        if (r < best) best = r, law = trial, sigma = ss;
+        if (r < best) best = r, found = trial, blur = ss;
       }
     }
   };
-  if (!local) {
-    law = Law{}, sigma = 1.5;
-    search(false, 0.4, 1.5, 0.1, 0.4, kWidestBlur, 0.3);
-    search(true, 0, 1, 0.2, 0.4, kWidestBlur, 0.3);
+  // The finer grid around a law and blur, and its residual there.
+  const auto refine = [&](Law& found, double& blur) {
+    const Law coarse = found;
+    const double k = coarse.k, sc = blur;
+    const double dk = coarse.seeliger ? 0.05 : 0.025;
+    const bool wide = WideBlur(blur, f);
+    half = wide;
+    double best = HUGE_VAL;
+    if (!wide) {
+      for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], coarse, sharp[i]);
+      best = Residual(chosen, sharp, sc, f, false);
+    }
+    search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075, best, found, blur);
+    if (!wide) return best;
+    BetweenSteps(chosen, f, found, blur);
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], found, sharp[i]);
+    return Residual(chosen, sharp, blur, f, true);
+  };
+  if (local) {
+    refine(law, sigma);
+    return;
   }
-  const Law coarse = law;
-  const double k = coarse.k, sc = sigma;
-  const double dk = coarse.seeliger ? 0.05 : 0.025;
-  // On a wide blur the finer grid and the search between its steps compare
-  // the better halves of the fits; not at the widest blur of the scale,
-  // which a coarser scale reads again (the same bound as the report's: a
-  // blur just short of it is this scale's to read).
-  const bool wide = sigma * f.unit >= kFinestBlur && !AtWidestBlur(sigma);
-  if (wide) best = HUGE_VAL, half = true;
-  search(coarse.seeliger, k - 3 * dk, k + 3 * dk, dk, sc - 0.225, sc + 0.225, 0.075);
-  if (wide) BetweenSteps(chosen, f, law, sigma);
+  // Each law's best on the coarse grid is refined before the two are
+  // compared: on a wide blur a darker limb and less blur shape a profile
+  // alike, and the coarse grid's steps in k and blur decide which law comes
+  // nearer by chance. A limb brighter than Lambert's (Minnaert's k 0.76)
+  // blurred by 14 pixels on a disc of radius 400 took Lommel-Seeliger's law
+  // at its darkest, which no finer grid of that law could leave: radius
+  // 0.5-0.9 px small, centre up to 1.8 px off.
+  Law minnaert{false, 1}, seeliger{true, 0};
+  double blurM = 1.5, blurS = 1.5, bestM = HUGE_VAL, bestS = HUGE_VAL;
+  half = false;
+  search(false, 0.4, 1.5, 0.1, 0.4, kWidestBlur, 0.3, bestM, minnaert, blurM);
+  search(true, 0, 1, 0.2, 0.4, kWidestBlur, 0.3, bestS, seeliger, blurS);
+  if (std::isfinite(bestM)) bestM = refine(minnaert, blurM);
+  if (std::isfinite(bestS)) bestS = refine(seeliger, blurS);
+  // Residuals of a wide blur count the better half only; a law read so is
+  // compared with the other on the same count.
+  if (std::isfinite(bestM) && std::isfinite(bestS) && WideBlur(blurM, f) != WideBlur(blurS, f)) {
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], minnaert, sharp[i]);
+    bestM = Residual(chosen, sharp, blurM, f, true);
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], seeliger, sharp[i]);
+    bestS = Residual(chosen, sharp, blurS, f, true);
+  }
+  if (!std::isfinite(bestM) && !std::isfinite(bestS)) {
+    law = Law{}, sigma = 1.5;
+    return;
+  }
+  if (bestS < bestM)
+    law = seeliger, sigma = blurS;
+  else
+    law = minnaert, sigma = blurM;
 }
 
 // Means of up to every neighbouring profiles of the list (in the order of
@@ -706,7 +748,12 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
   const double widest = std::max(kWidestBlur, kWidestBlurShare * e.mA * q);
   EllipseT best;
   LimbLawReport found;
-  for (double unit = 1;; unit *= 2) {
+  // Each scale grows by the square root of two: a blur just beyond a scale's
+  // widest lies near the middle of the next one's range, on a disc that is
+  // not yet small at it. Doubled, such a blur lay at half the next range on a
+  // disc read as of radius 50 (16 px on radius 400, 8 px on 220), and the
+  // radius came 0.6-1.9 px small, the centre up to 1.1 px off.
+  for (double unit = 1;; unit *= std::numbers::sqrt2) {
     EllipseT work;
     work.Copy(&e);
     LimbLawReport trial;

@@ -127,6 +127,40 @@ inline std::vector<FitSetCase> CameraJupiterSet(int perRadius, uint64_t seed,
   return set;
 }
 
+// Jupiters blurred widely, as a poor night's seeing gives them: radii 150 to
+// 400 pixels, blur from 2 pixels up to just short of the widest the fit reads
+// (5 % of the polar radius), Minnaert's k from 0.7 to 1.1, belts, every other
+// disc with Jupiter's weather on them, 8 and 16 bits, phases up to 11
+// degrees either side; perRadius discs for each radius.
+inline std::vector<FitSetCase> WideBlurJupiterSet(int perRadius, uint64_t seed,
+                                                  const std::vector<double>& radii = {150, 220, 300, 400}) {
+  uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 777;
+  const auto uniform = [&state](double lo, double hi) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
+  };
+  std::vector<FitSetCase> set;
+  for (double a : radii)
+    for (int i = 0; i < perRadius; ++i) {
+      const double widest = 0.05 * a / 1.069375;
+      const double rot = uniform(0, 180), k = uniform(0.7, 1.1), blur = uniform(2, 0.97 * widest);
+      const double phase = uniform(0, 11) * (uniform(0, 1) < 0.5 ? -1 : 1);
+      const bool eight = uniform(0, 1) < 0.3, weather = i % 2 == 1;
+      const double dej = uniform(-3.5, 3.5), dsj = std::clamp(dej + uniform(-3.5, 3.5), -3.5, 3.5);
+      DiscSpec s = JupiterDisc(a, rot, phase, blur, 0.004, eight, uint64_t(uniform(1, 1e9)));
+      // Room for the blur's tail inside the picture.
+      const int32_t grow = int32_t(2 * std::max(0.0, 4 * blur - 0.12 * a));
+      s.width += grow, s.height += grow, s.x0 += grow / 2 + uniform(-0.5, 0.5), s.y0 += grow / 2 + uniform(-0.5, 0.5);
+      s.minnaert = k, s.photons = 3000 * std::pow(10.0, uniform(0, 1)), s.dejDeg = dej, s.dsjDeg = dsj;
+      if (weather) s.weather = DrawWeather(uint64_t(uniform(1, 1e9)), 1.0, uniform(0, 360));
+      char name[96];
+      std::snprintf(name, sizeof name, "wide_r%.0f_rot%.2f_k%.2f_p%+.1f_b%.1f_%s%s", a, rot, k, phase, blur,
+                    eight ? "8" : "16", weather ? "_weather" : "");
+      set.push_back({name, s});
+    }
+  return set;
+}
+
 // What cameras give beside the light itself: 10-, 12- and 14-bit data
 // written unscaled into 16-bit pictures, 8 bits at a quarter of the range,
 // seeing blur from a pixel to 2 % of the radius on radii 100 to 1000,

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "astro/image_coordinates.h"
@@ -167,7 +168,7 @@ BeltEdgePicture DrawBeltEdges(double rotDeg, double wave) {
 TEST(Hough, RefineBeltAngleTurnsTheTransformsAngleOntoTheBelts) {
   struct Case {
     double rotDeg, startOffDeg, wave, within;
-  } const cases[] = {{12.34, 0.6, 0, 0.01}, {-47.81, -0.9, 0, 0.01}, {12.34, 0.6, 1.0, 0.35}};
+  } const cases[] = {{12.34, 0.6, 0, 0.0005}, {-47.81, -0.9, 0, 0.0005}, {12.34, 0.6, 1.0, 0.35}};
   for (const Case& c : cases) {
     BeltEdgePicture b = DrawBeltEdges(c.rotDeg, c.wave);
     BilddatenT bd(nullptr, *b.image, _PlanetEarth);
@@ -181,6 +182,8 @@ TEST(Hough, RefineBeltAngleTurnsTheTransformsAngleOntoTheBelts) {
     const double fine =
         RefineBeltAngle(*b.image, 0, b.image->Spalten - 1, 0, b.image->Zeilen - 1, start, bd, md, km, &sigma) * 180 /
         std::numbers::pi;
+    std::printf("rot %.2f wave %.1f: off %+.5f deg, sigma %.4f deg\n", c.rotDeg, c.wave, fine - c.rotDeg,
+                sigma * 180 / std::numbers::pi);
     EXPECT_NEAR(fine, c.rotDeg, c.within) << c.rotDeg << " wave " << c.wave;
     if (c.wave == 0) {
       EXPECT_GE(sigma, 0) << c.rotDeg;
@@ -206,12 +209,13 @@ TEST(Hough, BeltBrightnessTurnsTheOutlineOntoTheBelts) {
     bool eight;
     double waveDeg, within, sigmaLow, sigmaHigh;
   } const cases[] = {
-      {250, 33.37, 0.45, 4.2, 1.6, false, 0, 0.01, 0, 0.01},
-      {100, -61.72, -0.38, -8.5, 2.4, true, 0, 0.15, 0, 0.2},
-      {560, 12.9, -0.6, 2.0, 2.0, false, 0, 0.005, 0, 0.005},
-      // Waves leave the belts' angle some 0.1-0.2 degrees off, by chance.
-      {400, 71.3, 0.35, -3.1, 1.8, false, 1.0, 0.3, 0.08, 0.25},
-      {160, -20.4, 0.3, 6.0, 1.3, true, 1.0, 0.3, 0.08, 0.25},
+      {250, 33.37, 0.45, 4.2, 1.6, false, 0, 0.008, 0, 0.01},
+      {100, -61.72, -0.38, -8.5, 2.4, true, 0, 0.015, 0, 0.2},
+      {560, 12.9, -0.6, 2.0, 2.0, false, 0, 0.003, 0, 0.005},
+      // Waves may leave the belts' angle 0.1-0.2 degrees off; these two
+      // draws of the weather read 0.002 and 0.021.
+      {400, 71.3, 0.35, -3.1, 1.8, false, 1.0, 0.006, 0.08, 0.25},
+      {160, -20.4, 0.3, 6.0, 1.3, true, 1.0, 0.05, 0.08, 0.25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "radius " << c.a << " wave " << c.waveDeg);
@@ -231,6 +235,8 @@ TEST(Hough, BeltBrightnessTurnsTheOutlineOntoTheBelts) {
     double turn = 0, sigma = -1;
     ASSERT_TRUE(BeltTurnFromBrightness(*image, _Green_Channel, s.background * full, outline, turn, sigma));
     const double error = c.offDeg + turn * 180 / std::numbers::pi;
+    std::printf("radius %.0f wave %.1f: off %+.4f deg, sigma %.4f deg\n", c.a, c.waveDeg, error,
+                sigma * 180 / std::numbers::pi);
     EXPECT_NEAR(error, 0, c.within);
     EXPECT_GE(sigma * 180 / std::numbers::pi, c.sigmaLow);
     EXPECT_LE(sigma * 180 / std::numbers::pi, c.sigmaHigh);

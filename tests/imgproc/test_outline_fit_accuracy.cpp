@@ -134,11 +134,13 @@ TEST(OutlineFitAccuracy, CameraJupitersWithWeatherAreFittedWithinTheGoals) {
   std::printf("%s", imgtest::FitTable(rows).c_str());
   const imgtest::FitSetSummary s = imgtest::Summarise(rows);
   EXPECT_EQ(s.refused, 0);
-  EXPECT_LE(s.medianCentre, 0.1);
+  EXPECT_LE(s.medianCentre, 0.04);
   EXPECT_LE(s.medianAngle, 0.05);
+  // Centre within 0.033 px, radius within 0.121 px.
   for (const FitSetRow& r : rows) {
     if (!r.ok) continue;
-    EXPECT_LE(r.centre, 0.5) << r.name;
+    EXPECT_LE(r.centre, 0.07) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.25) << r.name;
     EXPECT_LE(std::fabs(r.angle), r.name.rfind("cam_r100_", 0) == 0 ? 0.3 : 0.1) << r.name;
   }
 }
@@ -309,6 +311,36 @@ TEST(OutlineFitAccuracy, WideBlurIsReadOnDiscsLargeEnoughForIt) {
   }
 }
 
+// Belted discs blurred up to nearly the widest the fit reads (radius, angle,
+// Minnaert's k, phase, blur, weather): each is fitted within the goals. The
+// first is a night's picture (radius 220, k 0.8) blurred by 8 px more. On
+// the two discs of radius 400 whose limbs are brighter than Lambert's, the
+// coarse grid of the laws gave Lommel-Seeliger's at its darkest, and the
+// finer grid of that law alone could not leave it: radius -0.54 and -0.33 px,
+// centre 0.37 and 1.57 px off; now within 0.14 and 0.08 px.
+TEST(OutlineFitAccuracy, WidelyBlurredBeltedDiscsAreFittedWithinTheGoals) {
+  struct Case {
+    double a, rot, k, phase, blur;
+    bool weather;
+  } const cases[] = {{220, 10.0, 0.8, 5.0, 8.14, true},
+                     {400, 41.82, 0.76, -1.2, 14.1, false},
+                     {400, 31.51, 0.76, 8.8, 13.0, false},
+                     {150, 77.59, 1.04, 10.7, 6.5, true}};
+  std::vector<FitSetRow> rows;
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, c.blur, 0.004, false, 5);
+    s.width = s.height = int32_t(2.5 * c.a + 50), s.x0 = s.width / 2.0 + 0.37, s.y0 = s.height / 2.0 - 0.21;
+    s.minnaert = c.k, s.photons = 20000, s.dejDeg = 1.5, s.dsjDeg = 0.5;
+    if (c.weather) s.weather = imgtest::DrawWeather(3, 1.0, 40);
+    char name[64];
+    std::snprintf(name, sizeof name, "r%.0f_k%.2f_p%+.1f_b%.1f%s", c.a, c.k, c.phase, c.blur,
+                  c.weather ? "_weather" : "");
+    rows.push_back(imgtest::MeasureFit({name, s}));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  ExpectEachWithin(rows, 0.15, 0.3, 0.35);
+}
+
 // The measuring run behind the table of the fit's accuracy: many discs of
 // the same generator (TALISKOR_FIT_SET_PER_RADIUS per radius, 10 unless set,
 // seed TALISKOR_FIT_SET_SEED), with Jupiter's weather on their belts when
@@ -323,6 +355,18 @@ TEST(OutlineFitAccuracy, DISABLED_CameraJupiterTable) {
   if (!weather.isEmpty()) set = imgtest::WithWeather(set, draw, weather.toDouble());
   std::vector<FitSetRow> rows;
   for (const imgtest::FitSetCase& c : set) rows.push_back(imgtest::MeasureFit(c));
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+}
+
+// Widely blurred belted discs (radius 150-400, blur up to the widest the fit
+// reads, k 0.7-1.1), for a measuring run: TALISKOR_FIT_SET_PER_RADIUS per
+// radius (10 unless set), seed TALISKOR_FIT_SET_SEED.
+TEST(OutlineFitAccuracy, DISABLED_WideBlurJupiterTable) {
+  const QByteArray per = qgetenv("TALISKOR_FIT_SET_PER_RADIUS"), seed = qgetenv("TALISKOR_FIT_SET_SEED");
+  std::vector<FitSetRow> rows;
+  for (const imgtest::FitSetCase& c :
+       imgtest::WideBlurJupiterSet(per.isEmpty() ? 10 : per.toInt(), seed.isEmpty() ? 2026 : seed.toULongLong()))
+    rows.push_back(imgtest::MeasureFit(c));
   std::printf("%s", imgtest::FitTable(rows).c_str());
 }
 
@@ -367,18 +411,21 @@ namespace {
 // its scale (3.6 of 4 steps) was left on the grid: k 1.025, radius 0.97 px
 // small; now 0.18 px. A match that could not move the limb inwards held
 // these radii 0.07-0.20 px large; matched both ways they read 0.01-0.32 px
-// small, within a hundredth of k.
+// small, within a hundredth of k. Since the scales of the match grow by the
+// square root of two (the blur of 20 px on radius 1000 is read at 3.5 steps
+// of its scale, no longer at 2.5), two of these radii read 0.39 px small
+// where they read 0.32.
 TEST(OutlineFitAccuracy, WideBlurOnLargeDiscsKeepsTheRadius) {
   struct Case {
     double a, rot, phase, blur;
     bool colour;
     uint64_t seed;
     double centre, radius, angle;  // what the fit must hold
-  } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.1, 0.25, 0.1},
-                     {700, 101.7, 4.1, 14.0, false, 304, 0.1, 0.35, 0.1},
-                     {700, 157.2, 4.1, 14.0, false, 307, 0.1, 0.3, 0.1},
-                     {1000, 101.7, 6.2, 20.0, true, 306, 0.2, 0.35, 0.25},
-                     {1000, 118.4, 8.0, 20.0, false, 99, 0.15, 0.25, 0.1}};
+  } const cases[] = {{700, 23.4, 4.1, 14.0, false, 301, 0.06, 0.05, 0.06},
+                     {700, 101.7, 4.1, 14.0, false, 304, 0.06, 0.43, 0.06},
+                     {700, 157.2, 4.1, 14.0, false, 307, 0.06, 0.3, 0.06},
+                     {1000, 101.7, 6.2, 20.0, true, 306, 0.12, 0.43, 0.15},
+                     {1000, 118.4, 8.0, 20.0, false, 99, 0.06, 0.05, 0.06}};
   const imgtest::CameraData full;
   std::vector<FitSetRow> rows;
   for (const Case& c : cases)
@@ -450,8 +497,10 @@ TEST(OutlineFitAccuracy, BeltsTakenAstrayLeaveTheDirectionToTheLimb) {
   }
   std::printf("%s", imgtest::FitTable(rows).c_str());
   // This limb is no blurred Minnaert limb (the law stops at the edge the
-  // error function draws), so the radius misses by 0.68 pixels.
-  ExpectEachWithin(rows, 0.3, 0.7, 0.1);
+  // error function draws), so the radius misses by 0.68 pixels. The angle
+  // reads within 0.003 degrees; without the limb kept where the belts stray,
+  // 0.081 on the still belts and 0.22 on the waving ones.
+  ExpectEachWithin(rows, 0.3, 0.7, 0.03);
 }
 
 // An equator within a few tenths of a degree of the vertical: the belts give

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -43,7 +44,7 @@ struct ModelFolders {
 // that depth unscaled, as cameras write them.
 QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, imgtest::DiscSpec& s,
                      double rotDeg = -20, double minnaert = 0, double blur = 1.5, double radius = 115, int32_t bits = 0,
-                     bool fits = false) {
+                     bool fits = false, uint64_t weather = 0) {
   const double scale = radius / 115;
   s.width = int32_t(std::lround(300 * scale)), s.height = int32_t(std::lround(280 * scale));
   s.x0 = 151.2 * scale, s.y0 = 139.7 * scale, s.a = radius, s.axisRatio = 1.069375, s.rotDeg = rotDeg;
@@ -59,6 +60,7 @@ QString WriteJupiter(const QString& folder, const TImageMeasurementSettings& d, 
            nullptr, fehler);
   const TClassEphemeridenParameter& e = o.Bilddaten->EphemRecord();
   s.phaseDeg = e.mPwDeg, s.dejDeg = e.mDejDeg, s.dsjDeg = e.mDsjDeg;
+  if (weather > 0) s.weather = imgtest::DrawWeather(weather, 1.0, 40);
   const auto image = imgtest::MakeDisc(s);
   FIBITMAP* bitmap = image->CreateRGBA16Bitmap();
   if (fits) {
@@ -168,9 +170,43 @@ TEST(AutoOutline, F11FitsTwelveBitDataInSixteenBitFiles) {
     ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(w.window->OpenImageFile(file));
     const FrameError e = FitWithF11(w, s);
-    EXPECT_LE(e.centre, 0.3);
-    EXPECT_NEAR(e.radius, 0, 0.3);
+    std::printf("%s: centre %.3f px, radius %+.3f px, angle %+.3f deg\n", fits ? "FITS" : "TIFF", e.centre, e.radius,
+                e.angleDeg);
+    // It reads 0.006-0.011 px, 0.02 px and 0.06-0.10 degrees.
+    EXPECT_LE(e.centre, 0.03);
+    EXPECT_NEAR(e.radius, 0, 0.05);
     EXPECT_NEAR(e.angleDeg, 0, 0.2);
+  }
+}
+
+// Discs blurred by 80-86 % of the widest blur the fit accepts (5 % of the
+// polar radius), beyond the widest a scale of the limb's match reads: the
+// next scale, with every length doubled, read such a blur on discs of radius
+// 400 with the radius 0.60-0.66 px small, the centre up to 0.36 px off and
+// the angle up to 2.5 degrees; now within 0.34 px, 0.11 px and 0.1 degrees.
+TEST(AutoOutline, F11ReadsWidelyBlurredDiscs) {
+  struct Case {
+    double rotDeg, minnaert, blur, radius;
+    uint64_t weather;  // the seed of the belts' weather, 0 for none
+  } const cases[] = {{-81.67, 1.01, 15.7, 400, 3}, {-20.0, 1.1, 15.8, 400, 5}, {-10.0, 0.8, 8.2, 220, 5}};
+  ModelFolders models;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    testutil::TempFolder dir;
+    CommandWindow w;
+    w.window->SetGeographicPosition(0, 0, false);
+    w.window->SetDateTimeEdits(2460000.5, true);
+    imgtest::DiscSpec s;
+    const QString png =
+        WriteJupiter(dir.path(), w.Settings().mData, s, c.rotDeg, c.minnaert, c.blur, c.radius, 0, false, c.weather);
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(w.window->OpenImageFile(png));
+    const FrameError e = FitWithF11(w, s);
+    std::printf("radius %.0f blur %.2f: centre %.3f px, radius %+.3f px, angle %+.3f deg\n", c.radius, c.blur, e.centre,
+                e.radius, e.angleDeg);
+    EXPECT_LE(e.centre, 0.2);
+    EXPECT_NEAR(e.radius, 0, 0.4);
+    EXPECT_NEAR(e.angleDeg, 0, 0.3);
   }
 }
 
