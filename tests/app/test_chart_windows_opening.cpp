@@ -60,6 +60,17 @@ void WriteThreeLatitudes(const QString& drifts) {
   ASSERT_TRUE(f.CloseDriftDataFile());
 }
 
+// The drift-rate chart of Jupiter opened from the menu in a program window
+// of 1600 x 1000. A first start fills the screen (of 800 x 800 here): the
+// window is made larger than that by hand.
+void OpenDriftChart(TDialogHauptfenster& w, TDialogDriftGraphic*& window) {
+  w.showNormal();
+  w.resize(1600, 1000);
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
+  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DriftGraphics")));
+  ASSERT_TRUE(WaitFor([&] { return (window = qobject_cast<TDialogDriftGraphic*>(OpenChild(w))) != nullptr; }));
+}
+
 }  // namespace
 
 // Opened from the menu in English, each chart window takes every other
@@ -102,14 +113,8 @@ TEST(ChartWindowsOpening, AddedDriftFilesNeverSqueezeTheDriftChartsCaptions) {
   frametest::ProgramFolder program;
   frametest::PortableRun portable;
   TDialogHauptfenster w;
-  // A first start fills the screen (of 800 x 800 here): the window is made
-  // larger than that by hand.
-  w.showNormal();
-  w.resize(1600, 1000);
-  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
-  ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DriftGraphics")));
   TDialogDriftGraphic* window = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (window = qobject_cast<TDialogDriftGraphic*>(OpenChild(w))) != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(OpenDriftChart(w, window));
   ASSERT_TRUE(WaitFor([&] { return frametest::SqueezedCaptions(*window).isEmpty(); }))
       << frametest::SqueezedCaptions(*window).join(", ").toStdString();
   const QString drifts = program.path() + QStringLiteral("belts.ddf");
@@ -143,13 +148,8 @@ TEST(ChartWindowsOpening, AGrowingDriftChartStaysInsideTheMainWindow) {
     const QString drifts = program.path() + QStringLiteral("belts.ddf");
     WriteThreeLatitudes(drifts);
     TDialogHauptfenster w;
-    // A first start fills the screen: the window is sized by hand.
-    w.showNormal();
-    w.resize(1600, 1000);
-    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("Jupiter1")));
-    ASSERT_TRUE(w.RunMenuCommand(QStringLiteral("DriftGraphics")));
     TDialogDriftGraphic* window = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (window = qobject_cast<TDialogDriftGraphic*>(OpenChild(w))) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(OpenDriftChart(w, window));
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     ASSERT_NE(frame, nullptr);
     QWidget* area = frame->mdiArea()->viewport();

@@ -101,6 +101,15 @@ class MapWindow : public ::testing::Test {
     mFix.Map().mImageMeasurementList.clear();
     return mFix.ImsPath(name);
   }
+  // Three images of contrast 1, 2 and 3 in the shown window.
+  void ShowThreeImages(TDialogMapComputation& w) {
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(w.AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+    auto& list = w.Settings().mImageMeasurementList;
+    for (int i = 0; i < 3; ++i) list[size_t(i)]->mData.mKontrast = 1.0 + i;
+    w.resize(1100, 650);
+    w.show();
+  }
   static QString CellText(TDialogMapComputation& w, int row, int column) {
     return w.GridModel()->index(row, column).data().toString();
   }
@@ -889,12 +898,8 @@ TEST_F(MapWindow, HiddenMenuCommandsSetAColumnForAllRows) {
 
 TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
   auto w = MakeWindow();
-  for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  ASSERT_NO_FATAL_FAILURE(ShowThreeImages(*w));
   auto& list = w->Settings().mImageMeasurementList;
-  for (int i = 0; i < 3; ++i) list[size_t(i)]->mData.mKontrast = 1.0 + i;
-  w->resize(1100, 650);
-  w->show();
   QTableView* grid = w->ImageMeasurementList;
   ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && grid->horizontalHeader()->height() > 0; }));
   TMapImageGridModel& m = *w->GridModel();
@@ -981,12 +986,8 @@ TEST_F(MapWindow, AllRowsModeEditsEveryRowFromTheHeader) {
 // ends it.
 TEST_F(MapWindow, TheFirstClickOnATitleEditsOneImageTheSecondEveryImage) {
   auto w = MakeWindow();
-  for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(w->AddImageMeasurement(Image(QStringLiteral("img%1").arg(i), maptest::kJD + 0.1 * i)));
+  ASSERT_NO_FATAL_FAILURE(ShowThreeImages(*w));
   auto& list = w->Settings().mImageMeasurementList;
-  for (int i = 0; i < 3; ++i) list[size_t(i)]->mData.mKontrast = 1.0 + i;
-  w->resize(1100, 650);
-  w->show();
   QTableView* grid = w->ImageMeasurementList;
   QHeaderView* header = grid->horizontalHeader();
   ASSERT_TRUE(testutil::WaitFor([&] { return grid->isVisible() && header->height() > 0; }));
