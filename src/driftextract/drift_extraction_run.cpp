@@ -42,9 +42,10 @@ QString Dashes(const QString& line) {
 
 const QString kNoValue = QStringLiteral("        -");
 
-// How far either side of a latitude its strip is read again: a quarter of a
-// degree, within what the map's pixel and an image's blur mix into one strip.
-constexpr double kSideStripDeg = 0.25;
+// How far either side of a latitude its strip is read again: half a degree,
+// about what a map's pixel and an image's blur on a disc of radius 120 mix
+// into one strip (a quarter of a degree left blends at such edges).
+constexpr double kSideStripDeg = 0.5;
 
 }  // namespace
 
