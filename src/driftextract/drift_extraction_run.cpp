@@ -42,6 +42,11 @@ QString Dashes(const QString& line) {
 
 const QString kNoValue = QStringLiteral("        -");
 
+// How far either side of a latitude its strip is read again: half a degree,
+// about what a map's pixel and an image's blur on a disc of radius 120 mix
+// into one strip (a quarter of a degree left blends at such edges).
+constexpr double kSideStripDeg = 0.5;
+
 }  // namespace
 
 // What the latitudes share, fixed before the loop.
@@ -463,15 +468,17 @@ void TClassDriftExtractionRun::ComputeLatitude(int index, TLatitudeResult& r) {
                                                        r.latG);
   }
   // Per thread and reused: nothing is allocated per interval or per shift.
-  thread_local std::vector<int32_t> raw1, raw2;
+  thread_local TStrips strips;
   thread_local TProfileMatcher matcher;
-  SampleProfiles(r.latC, raw1, raw2);
+  SampleProfiles(r.latC, strips.raw[0][0], strips.raw[0][1]);
+  SampleProfiles(r.latC - kSideStripDeg, strips.raw[1][0], strips.raw[1][1]);
+  SampleProfiles(r.latC + kSideStripDeg, strips.raw[2][0], strips.raw[2][1]);
   for (int k = 0; k < g.intervals; ++k) {
     if (StopRequested()) {
       r.stopped = true;
       return;
     }
-    ComputeInterval(k, raw1, raw2, r.latC, r.latG, matcher, r);
+    ComputeInterval(k, strips, r.latC, r.latG, matcher, r);
   }
   FinishLatitude(r);
 }
@@ -498,8 +505,7 @@ void TClassDriftExtractionRun::SampleProfiles(double latC, std::vector<int32_t>&
   }
 }
 
-void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>& raw1,
-                                               const std::vector<int32_t>& raw2, double latC, double latG,
+void TClassDriftExtractionRun::ComputeInterval(int k, const TStrips& strips, double latC, double latG,
                                                TProfileMatcher& matcher, TLatitudeResult& r) const {
   const TGeometry& g = *mGeometry;
   const TDriftExtractionSettings& d = mSettings->mData;
@@ -507,18 +513,21 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>
   const double c = k * g.inc;
   const double lo = running ? Mod360(c - g.half) : 0.0, hi = running ? Mod360(c + g.half) : 360.0;
   thread_local std::vector<int32_t> p1, p2;
-  p1.assign(size_t(g.N + 1), -1);
-  p2.assign(size_t(g.N + 1), -1);
-  for (int i = 0; i <= g.N; ++i)
-    if (InWindow(i * d.mDeltaLongDeg, lo, hi)) p1[size_t(i)] = raw1[size_t(i)], p2[size_t(i)] = raw2[size_t(i)];
-  const TProfileMatchResult m =
-      matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz, d.mMinContrast, g.minPairs);
+  const auto match = [&](size_t strip) {
+    p1.assign(size_t(g.N + 1), -1);
+    p2.assign(size_t(g.N + 1), -1);
+    const std::vector<int32_t>&raw1 = strips.raw[strip][0], &raw2 = strips.raw[strip][1];
+    for (int i = 0; i <= g.N; ++i)
+      if (InWindow(i * d.mDeltaLongDeg, lo, hi)) p1[size_t(i)] = raw1[size_t(i)], p2[size_t(i)] = raw2[size_t(i)];
+    return matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz, d.mMinContrast, g.minPairs);
+  };
+  const TProfileMatchResult m = match(0);
   double dt = g.dt0, drift = 0;
   bool accepted = false;
-  r.stage = std::max(r.stage, m.mRejection == TProfileRejection::kContrast       ? 1
-                              : m.mRejection == TProfileRejection::kSignificance ? 2
-                              : m.mRejection == TProfileRejection::kNone         ? 3
-                                                                                 : 0);
+  int stage = m.mRejection == TProfileRejection::kContrast       ? 1
+              : m.mRejection == TProfileRejection::kSignificance ? 2
+              : m.mRejection == TProfileRejection::kNone         ? 3
+                                                                 : 0;
   if (m.mAccepted) {
     double mean = 0;
     if (mImage1->GetMeanTimeIntervalTo(mImage2.get(), m.mShift * d.mDeltaLongDeg, mean)) dt = mean;
@@ -528,6 +537,29 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>
       accepted = drift >= MinDriftInDegPerDay(mBody) && drift <= MaxDriftInDegPerDay(mBody);
     }
   }
+  double err = 0;
+  if (accepted) {
+    const double e1 = mImage1->GetLongErrForPixelDif(latC, 0.5), e2 = mImage2->GetLongErrForPixelDif(latC, 0.5);
+    err = e1 > 0 && e2 > 0 ? std::fabs(e1 / dt) + std::fabs(e2 / dt) : 0.0;
+  }
+  if (accepted && err > 0) {
+    // Where a band's drift ends beside structure that stands still (or
+    // drifts otherwise), a strip across the border holds both motions, and
+    // when the features are wider than the two shifts apart the scores have
+    // one minimum between them, no second one to refuse. The strips a little
+    // to either side hold the two in other shares: where their drifts (those
+    // they give) and this one lie further apart than the stated error, no
+    // drift.
+    double least = drift, most = drift;
+    for (size_t side = 1; side <= 2; ++side) {
+      const TProfileMatchResult s = match(side);
+      if (!s.mAccepted) continue;
+      const double sideDrift = s.mShift * d.mDeltaLongDeg / dt;
+      least = std::min(least, sideDrift), most = std::max(most, sideDrift);
+    }
+    if (most - least > err) accepted = false, stage = 2;
+  }
+  r.stage = std::max(r.stage, stage);
   if (!accepted) {
     if (g.type == _DriftsInLongitudeRanges) {
       r.composed += kNoValue;
@@ -535,8 +567,6 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const std::vector<int32_t>
     }
     return;
   }
-  const double e1 = mImage1->GetLongErrForPixelDif(latC, 0.5), e2 = mImage2->GetLongErrForPixelDif(latC, 0.5);
-  const double err = e1 > 0 && e2 > 0 ? std::fabs(e1 / dt) + std::fabs(e2 / dt) : 0.0;
   const double velErr = WindSpeedError(mBody, drift, err, latG, 0);
   const double dg = PeriodToDrift(mBody, DriftToPeriod(mBody, drift, g.sys1), g.gsys);
   const double vel = DriftToWindSpeed(mBody, dg, HasPlanetographicLatitudes(mBody) ? latG : latC);

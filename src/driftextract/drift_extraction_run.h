@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "base/progress.h"
 #include "base/string_id.h"
@@ -69,6 +70,11 @@ class TClassDriftExtractionRun {
 
  private:
   struct TLatitudeResult;
+  // The two inputs' samples along a latitude's strip [0] and along the
+  // strips a little to either side of it [1], [2].
+  struct TStrips {
+    std::vector<int32_t> raw[3][2];
+  };
   struct TGeometry;
 
   bool Run();
@@ -83,8 +89,8 @@ class TClassDriftExtractionRun {
   bool RunLatitudes();
   void ComputeLatitude(int index, TLatitudeResult& result);
   void SampleProfiles(double latC, std::vector<int32_t>& raw1, std::vector<int32_t>& raw2) const;
-  void ComputeInterval(int k, const std::vector<int32_t>& raw1, const std::vector<int32_t>& raw2, double latC,
-                       double latG, TProfileMatcher& matcher, TLatitudeResult& result) const;
+  void ComputeInterval(int k, const TStrips& strips, double latC, double latG, TProfileMatcher& matcher,
+                       TLatitudeResult& result) const;
   void FinishLatitude(TLatitudeResult& result) const;
   bool Flush(TLatitudeResult& result);
   bool CommitOutput();

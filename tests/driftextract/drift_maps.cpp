@@ -36,8 +36,8 @@ double Clouds(double lon, double lat) {
   return 30000 + 3000 * std::sin(3 * lon * M_PI / 180) + texture;
 }
 
-bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width,
-                         const TSurface& surface) {
+bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width, const TSurface& surface,
+                         double discRadius) {
   const int height = width / 2;
   TMapComputationSettings s;
   s.mPlanet = planet;
@@ -59,6 +59,12 @@ bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int sys
     entry->mImageMeasurementConfig.mData.mJD = jd;
     entry->mImageMeasurementConfig.mData.mGLongDeg = 15;
     entry->mImageMeasurementConfig.mData.mGLatDeg = 50;
+    if (discRadius > 0) {
+      entry->mImageMeasurementConfig.mData.mUmrandung_xOrg = discRadius + 10;
+      entry->mImageMeasurementConfig.mData.mUmrandung_yOrg = discRadius + 10;
+      entry->mImageMeasurementConfig.mData.mUmrandung_rOrg = discRadius;
+      entry->mImageMeasurementConfig.mData.mUmrandung_Aspekt = 1.0;
+    }
     entry->mData.mSystem = system;
     entry->mData3.mModLongNull = 90.0 * k;
     entry->mData.mVonLaenge = std::fmod(cm - 90.0 * k - 45.0 + 720.0, 360.0);

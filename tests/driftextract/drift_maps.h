@@ -16,8 +16,10 @@ using TSurface = std::function<double(double lon, double latGraphic)>;
 constexpr double kJD = 2460000.5;
 
 // Writes file (".png") and its transformation file; false when either fails.
-bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width,
-                         const TSurface& surface);
+// With discRadius > 0 the entries show discs of that radius (pixels), which
+// sets the map's stated error; without, they have no disc.
+bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width, const TSurface& surface,
+                         double discRadius = 0);
 
 // Bands of structure along every circle of latitude, periodic in 360 degrees.
 double Clouds(double lon, double lat);

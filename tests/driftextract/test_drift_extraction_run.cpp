@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -155,6 +156,44 @@ TEST_F(DriftRun, DriftsBeyondTheBodysLimitsGiveNoRecord) {
   EXPECT_EQ(mLines[3], Text(_DlgDriftExtractionNoLatitude));
   EXPECT_EQ(mLines[4],
             QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneDriftLimits), {"7"}) + QLatin1Char('.'));
+}
+
+// A band drifting beside clouds that stand still, their border sharp at
+// +15 degrees: a strip read across it holds both motions, and with features
+// much wider than the shift the comparison's scores have one minimum between
+// the two. Every latitude gives the drift of its side within its stated error
+// or none; away from the border each gives its own.
+TEST_F(DriftRun, AStripAcrossTheEdgeOfADriftingBandGivesNoBlendOfTheTwo) {
+  // Features of 7-19 degrees, far wider than the band's shift of 1 degree.
+  const auto wide = [](double lon, double lat) {
+    double v = 30000;
+    for (const int k : {19, 23, 29, 31, 37, 41, 47, 53})
+      v += 180000.0 / k * std::sin((k * lon + 37.0 * k * k + 11 * std::floor(lat / 5)) * M_PI / 180);
+    return v;
+  };
+  // Discs of radius 200 px, finer than the map: the stated error is half a
+  // map pixel on either map over the two days, 0.25 degrees a day.
+  constexpr double kEdge = 15, kShift = 1, kDays = 2, kRadius = 200;
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 720, wide, kRadius));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(
+      mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + kDays, 2, 720,
+      [&](double lon, double lat) { return wide(lat >= kEdge ? lon - kShift : lon, lat); }, kRadius));
+  Settings().mData.mLatFromDeg = 11;
+  Settings().mData.mLatToDeg = 19;
+  Settings().mData.mLatStepDeg = 0.5;
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  std::vector<double> given;
+  for (const auto& r : Records()) {
+    const double lat = r->GetPlanetographicLatitudeInDeg(), drift = r->mData.Value(0), err = r->mData.Value(2);
+    EXPECT_NEAR(err, 0.25, 1e-3) << lat;
+    given.push_back(lat);
+    const double truth = lat >= kEdge ? kShift / kDays : 0.0;
+    EXPECT_LE(std::fabs(drift - truth), err) << lat << ": " << drift;
+  }
+  for (const double lat : {11.0, 12.0, 13.0, 17.0, 18.0, 19.0})
+    EXPECT_NE(std::find_if(given.begin(), given.end(), [&](double g) { return std::fabs(g - lat) < 1e-6; }),
+              given.end())
+        << lat;
 }
 
 // Latitudes without a drift are counted by the limit that turned them down,

@@ -128,6 +128,23 @@ TEST(MapDriftBands, SeamsOfMapsGiveNoDriftButTheClouds) {
   }
 }
 
+// Sharp band edges (a ramp of 0.3 degrees) on discs of radius 220, four
+// images a night: a strip across an edge holds the band's drift and the still
+// clouds beside it, and read one drift between the two (the planarised maps
+// gave 0.75 at +21, truth 1.2); the image pair of the same nights beside them.
+TEST(MapDriftBands, SharpBandEdgesGiveTheirDriftOrNone) {
+  TMapFixture f;
+  TRoad road;
+  road.shape = {600, 220, 4, 10};
+  road.laws = {{false, 0.8}};
+  road.ramp = 0.3;
+  Render(f, road);
+  const TTally maps = MapsOf(f, road, 0, kPlanarised);
+  ExpectTrueOrNone(maps, jupitertruth::Line("r 220, k 0.8", road.seed, kModeNames[kPlanarised], maps));
+  const TTally pair = PairOf(f, road, 0);
+  ExpectTrueOrNone(pair, jupitertruth::Line("r 220, k 0.8", road.seed, "images", pair));
+}
+
 // The table over what real nights vary: disc radius, images a night, the
 // limb-darkening law, how the maps are made and the image pair, soft and
 // sharp band edges. One line per cell: records, those outside their stated
