@@ -86,7 +86,8 @@ struct FrameError {
 FrameError FitWithF11(CommandWindow& w, const imgtest::DiscSpec& s) {
   w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
   w.Key(Qt::Key_F11);
-  EXPECT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 120000));
+  // A widely blurred disc of radius 400 takes minutes in the sanitized build.
+  EXPECT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
   EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
   const TImageMeasurementSettings& d = w.Settings().mData;
   const double turn = std::numbers::pi - s.rotDeg * std::numbers::pi / 180;
