@@ -471,8 +471,7 @@ void TClassDriftExtractionRun::ComputeLatitude(int index, TLatitudeResult& r) {
   thread_local TStrips strips;
   thread_local TProfileMatcher matcher;
   SampleProfiles(r.latC, strips.raw[0][0], strips.raw[0][1]);
-  SampleProfiles(r.latC - kSideStripDeg, strips.raw[1][0], strips.raw[1][1]);
-  SampleProfiles(r.latC + kSideStripDeg, strips.raw[2][0], strips.raw[2][1]);
+  strips.sides = false;
   for (int k = 0; k < g.intervals; ++k) {
     if (StopRequested()) {
       r.stopped = true;
@@ -505,7 +504,7 @@ void TClassDriftExtractionRun::SampleProfiles(double latC, std::vector<int32_t>&
   }
 }
 
-void TClassDriftExtractionRun::ComputeInterval(int k, const TStrips& strips, double latC, double latG,
+void TClassDriftExtractionRun::ComputeInterval(int k, TStrips& strips, double latC, double latG,
                                                TProfileMatcher& matcher, TLatitudeResult& r) const {
   const TGeometry& g = *mGeometry;
   const TDriftExtractionSettings& d = mSettings->mData;
@@ -550,6 +549,11 @@ void TClassDriftExtractionRun::ComputeInterval(int k, const TStrips& strips, dou
     // to either side hold the two in other shares: where their drifts (those
     // they give) and this one lie further apart than the stated error, no
     // drift.
+    if (!strips.sides) {
+      SampleProfiles(latC - kSideStripDeg, strips.raw[1][0], strips.raw[1][1]);
+      SampleProfiles(latC + kSideStripDeg, strips.raw[2][0], strips.raw[2][1]);
+      strips.sides = true;
+    }
     double least = drift, most = drift;
     for (size_t side = 1; side <= 2; ++side) {
       const TProfileMatchResult s = match(side);

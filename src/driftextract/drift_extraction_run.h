@@ -72,8 +72,11 @@ class TClassDriftExtractionRun {
   struct TLatitudeResult;
   // The two inputs' samples along a latitude's strip [0] and along the
   // strips a little to either side of it [1], [2].
+  // The latitude's strip and the strips to either side, sampled only once
+  // the latitude's own comparison first gives a drift.
   struct TStrips {
     std::vector<int32_t> raw[3][2];
+    bool sides = false;
   };
   struct TGeometry;
 
@@ -89,7 +92,7 @@ class TClassDriftExtractionRun {
   bool RunLatitudes();
   void ComputeLatitude(int index, TLatitudeResult& result);
   void SampleProfiles(double latC, std::vector<int32_t>& raw1, std::vector<int32_t>& raw2) const;
-  void ComputeInterval(int k, const TStrips& strips, double latC, double latG, TProfileMatcher& matcher,
+  void ComputeInterval(int k, TStrips& strips, double latC, double latG, TProfileMatcher& matcher,
                        TLatitudeResult& result) const;
   void FinishLatitude(TLatitudeResult& result) const;
   bool Flush(TLatitudeResult& result);
