@@ -73,6 +73,9 @@ struct TClassDriftExtractionRun::TLatitudeResult {
   // How far the best interval got: 0 coverage, 1 contrast, 2 significance,
   // 3 the drift limits of the body (the stage that turned it down).
   int stage = 0;
+  // Samples of the latitude's strip that each input had, and of those the
+  // ones it gave none for as clipped.
+  std::array<int, 2> sampled{}, clipped{};
 };
 
 TClassDriftExtractionRun::TClassDriftExtractionRun(const TClassConfig& config, TProgress& progress,
@@ -174,6 +177,7 @@ bool TClassDriftExtractionRun::Run() {
   if (!mCancelled) AddLine(Dashes(mLastComposedLine));
   if (!mCancelled) {
     for (const QString& line : TurnedDownLines()) AddLine(line);
+    for (const QString& line : ClippedLines()) AddLine(line);
   }
   if (!CommitOutput()) return false;
   WriteProtocolFile();
@@ -335,6 +339,17 @@ bool TClassDriftExtractionRun::PrepareOutput() {
   return true;
 }
 
+QStringList TClassDriftExtractionRun::ClippedLines() const {
+  QStringList lines;
+  for (size_t input = 0; input < 2; ++input) {
+    if (mSamplesClipped[input] == 0 || mSamplesRead[input] == 0) continue;
+    const double share = 100.0 * double(mSamplesClipped[input]) / double(mSamplesRead[input]);
+    lines << FormatText(mConfig->GetIDString(_DlgDriftExtractionClippedSamples),
+                        {QString::number(input + 1), QString::number(share, 'f', share < 1 ? 2 : 1)});
+  }
+  return lines;
+}
+
 QStringList TClassDriftExtractionRun::TurnedDownLines() const {
   const TDriftExtractionSettings& d = mSettings->mData;
   const TStringID parts[4] = {_DlgDriftExtractionNoneCoverage, _DlgDriftExtractionNoneContrast,
@@ -471,6 +486,11 @@ void TClassDriftExtractionRun::ComputeLatitude(int index, TLatitudeResult& r) {
   thread_local TStrips strips;
   thread_local TProfileMatcher matcher;
   SampleProfiles(r.latC, strips.raw[0][0], strips.raw[0][1]);
+  for (size_t input = 0; input < 2; ++input)
+    for (const int32_t v : strips.raw[0][input]) {
+      r.sampled[input] += v >= 0 || v == TClassMeasurementImage::kClippedSample;
+      r.clipped[input] += v == TClassMeasurementImage::kClippedSample;
+    }
   strips.sides = false;
   for (int k = 0; k < g.intervals; ++k) {
     if (StopRequested()) {
@@ -627,6 +647,10 @@ bool TClassDriftExtractionRun::Flush(TLatitudeResult& r) {
     ++mLatitudesPassed;
   else
     ++mLatitudesTurnedDown[size_t(std::clamp(r.stage, 0, 3))];
+  for (size_t input = 0; input < 2; ++input) {
+    mSamplesRead[input] += r.sampled[input];
+    mSamplesClipped[input] += r.clipped[input];
+  }
   if (!r.composed.isEmpty()) mLastComposedLine = r.composed;
   for (const QString& line : r.lines) AddLine(line);
   if (r.record && !mFile->AppendDriftDataRecord(*r.record)) {

@@ -102,6 +102,9 @@ class TClassDriftExtractionRun {
   // The protocol's last lines: how many latitudes each limit turned down,
   // after how many gave a drift; none when every latitude gave one.
   QStringList TurnedDownLines() const;
+  // One line for each input that gave samples as clipped: their share of
+  // the samples it had along the latitudes' strips.
+  QStringList ClippedLines() const;
   void EmitPreviousProtocol();
   void AddLine(const QString& line);
   // A checkpoint: waits while paused; true when a stop has been requested.
@@ -134,7 +137,8 @@ class TClassDriftExtractionRun {
   std::atomic<bool> mAbort{false};  // a failure while writing ends the other latitudes
   QString mLastComposedLine;
   int mLatitudesPassed = 0;
-  std::array<int, 4> mLatitudesTurnedDown{};  // by coverage, contrast, significance, drift limits
+  std::array<int, 4> mLatitudesTurnedDown{};                 // by coverage, contrast, significance, drift limits
+  std::array<int64_t, 2> mSamplesRead{}, mSamplesClipped{};  // of each input, along the latitudes' strips
 
   std::atomic<bool> mPaused{false};
   std::mutex mPauseMutex;

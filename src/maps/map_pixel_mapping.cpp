@@ -267,6 +267,16 @@ TDiscToImage TDiscToImage::Of(const TClassConfigImageMeasurement& ims) {
   return t;
 }
 
+namespace {
+
+// A value at full scale is where the picture was clipped (a limb correction
+// that overshoots, an overexposed disc): it stays at full scale, for an
+// offset that moved it down would give the map a flat area at a level no
+// reader can tell from the planet's.
+int64_t Offset(int64_t v, int64_t offset) { return v >= 65535 ? v : v + offset; }
+
+}  // namespace
+
 std::array<uint16_t, 3> ToneSample(int64_t pixel, const TEntryProjection& e, bool withOffsets) {
   const int64_t r = ImageT::RedValue(pixel), g = ImageT::GreenValue(pixel), b = ImageT::BlueValue(pixel);
   const int64_t grey = (30 * r + 59 * g + 11 * b) / 100;
@@ -274,22 +284,22 @@ std::array<uint16_t, 3> ToneSample(int64_t pixel, const TEntryProjection& e, boo
   const uint16_t* t = e.tone;
   switch (e.channel) {
     case _Rotkanal: {
-      const uint16_t v = t[Clamp16(r + oR)];
+      const uint16_t v = t[Clamp16(Offset(r, oR))];
       return {v, v, v};
     }
     case _Gruenkanal: {
-      const uint16_t v = t[Clamp16(g + oG)];
+      const uint16_t v = t[Clamp16(Offset(g, oG))];
       return {v, v, v};
     }
     case _Blaukanal: {
-      const uint16_t v = t[Clamp16(b + oB)];
+      const uint16_t v = t[Clamp16(Offset(b, oB))];
       return {v, v, v};
     }
     case _Graubild: {
-      const uint16_t v = t[Clamp16(grey + oR)];
+      const uint16_t v = t[Clamp16(Offset(grey, oR))];
       return {v, v, v};
     }
-    default: return {t[Clamp16(r + oR)], t[Clamp16(g + oG)], t[Clamp16(b + oB)]};
+    default: return {t[Clamp16(Offset(r, oR))], t[Clamp16(Offset(g, oG))], t[Clamp16(Offset(b, oB))]};
   }
 }
 

@@ -260,6 +260,7 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
     double px = 0, py = 0;
     if (!ImagePixel(l, b, longSyst, px, py)) return -1;
     if (hideMagentaPixels && mImage->InterpolPixelHasMagentaEx(px, py, _Bikubisch)) return -1;
+    if (TapsClipped(px, py, false)) return kClippedSample;
     return ChannelOf(mImage->GetInterpolPixelEx(px, py, _Bikubisch));
   }
   const TMapComputationSettings& s = mImageInfo->mData.mMapComputationSettings;
@@ -271,6 +272,7 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
   const bool strip =
       s.mMapProjectionType == _MP_Zylinderprojektion || s.mMapProjectionType == _MP_QuadratischePlattkarte;
   const auto bicubic = [&]() -> int32_t {
+    if (TapsClipped(x + left, y + top, strip)) return kClippedSample;
     if (strip) {
       if (hideMagentaPixels && StripHasMagenta(x + left, y + top)) return -1;
       return ChannelOf(StripBicubic(x + left, y + top));
@@ -289,6 +291,7 @@ int32_t TClassMeasurementImage::GetIntensityValue(double l, double bCentric, int
   // Without a window the mean is the bicubic value; with one it reads only
   // the two columns around x, which lie inside the map.
   if (dY == 0) return bicubic();
+  if (ColumnsClipped(x + left, y + top, dY)) return kClippedSample;
   int64_t p = 0;
   if (!mImage->GetYSampledPixelEx(x + left, y + top, dY, hideMagentaPixels, p, _Bikubisch)) return -1;
   return ChannelOf(p);
@@ -317,6 +320,25 @@ bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
     magenta = magenta || ImageT::isMagenta(mImage->GetPixelEx(StripColumn(px), py));
   });
   return magenta;
+}
+
+bool TClassMeasurementImage::IsClipped(int64_t pixel) const { return ChannelOf(pixel) >= kClippedValue; }
+
+bool TClassMeasurementImage::TapsClipped(double x, double y, bool strip) const {
+  bool clipped = false;
+  pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double) {
+    clipped = clipped || IsClipped(mImage->GetPixelEx(strip ? StripColumn(px) : px, py));
+  });
+  return clipped;
+}
+
+bool TClassMeasurementImage::ColumnsClipped(double x, double y, double dY) const {
+  const double a = std::fabs(dY);
+  const int32_t xl = pixmath::FloorI(x), xr = pixmath::CeilI(x);
+  for (int32_t i = pixmath::FloorI(y - a); i <= pixmath::CeilI(y + a); ++i)
+    if (IsClipped(mImage->GetPixelEx(StripColumn(xl), i)) || IsClipped(mImage->GetPixelEx(StripColumn(xr), i)))
+      return true;
+  return false;
 }
 
 double TClassMeasurementImage::GetLongErrForPixelDif(double bCentric, double pixelDif) const {

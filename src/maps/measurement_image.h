@@ -44,13 +44,17 @@ class TClassMeasurementImage {
   // The mean light-time-corrected time of image2 minus this one over 73
   // longitudes (image2's taken deltaLongDeg further on).
   bool GetMeanTimeIntervalTo(const TClassMeasurementImage* image2, double deltaLongDeg, double& deltaJD) const;
-  // The channel value 0..65535 at the position, or -1 where there is none.
+  // The channel value 0..65535 at the position, or -1 where there is none
+  // (kClippedSample where the picture is clipped there).
   int32_t GetIntensityValue(double l, double bCentric, int longSyst, double latIntervalDeg,
                             bool supersamplingForLatInterval, bool hideMagentaPixels) const;
   // Degrees of longitude that pixelDif pixels span at the latitude; -1 when unknown.
   double GetLongErrForPixelDif(double bCentric, double pixelDif) const;
   bool BlendOut(double lon, int longSyst, double latCentric) const;
   bool isPlanetaryMoonOrShadow(double lon, int longSyst, double latCentric) const;
+
+  // What GetIntensityValue gives where a tap of the sample is clipped.
+  static constexpr int32_t kClippedSample = -2;
 
   // Days of light travel per astronomical unit.
   static constexpr double kLightTimePerAU = 0.0057755183;
@@ -73,6 +77,17 @@ class TClassMeasurementImage {
   int32_t StripColumn(int32_t px) const;
   int64_t StripBicubic(double x, double y) const;
   bool StripHasMagenta(double x, double y) const;
+  // A value at the top of the range is a bound, not a brightness: the picture
+  // was clipped there (a limb correction that overshoots full scale towards
+  // the limb, an overexposed disc), and what it shows does not move with the
+  // planet. A sample whose taps read one gives none.
+  static constexpr int32_t kClippedValue = 65535;
+  bool IsClipped(int64_t pixel) const;
+  // Whether a tap of the bicubic sample at (x, y) is clipped (strip: its
+  // columns wrapping as StripBicubic's do).
+  bool TapsClipped(double x, double y, bool strip) const;
+  // The same for the two columns that the sampling over a latitude range reads.
+  bool ColumnsClipped(double x, double y, double dY) const;
   bool MoonOrShadowWith(const TClassEphem& E, double lon, int longSyst, double latCentric) const;
 
   TClassConfig& mConfig;

@@ -212,6 +212,29 @@ TEST_F(DriftRun, ThePartialResultSaysWhyTheOtherLatitudesGaveNone) {
                                         QStringLiteral("  2 below the least contrast (25).")}));
 }
 
+// A map clipped at full scale over a part of its longitudes (as a limb
+// correction leaves the limb of a disc darkened less than its law): the
+// protocol ends with each input's share of clipped samples, which gave no
+// value, and the drifts come from the rest.
+TEST_F(DriftRun, TheProtocolTellsTheShareOfClippedSamples) {
+  const auto clippedFrom300 = [](double lon, double lat) { return lon >= 300 ? 65535.0 : drifttest::Clouds(lon, lat); };
+  ASSERT_TRUE(
+      drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 720, clippedFrom300));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + 2, 2, 720,
+                                             [](double lon, double lat) { return drifttest::Clouds(lon - 2.0, lat); }));
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 7u);
+  for (const auto& r : records) EXPECT_NEAR(r->mData.Value(0), 1.0, 2e-3);
+  // 60 of 360 degrees, and the two columns beside them that read a clipped tap.
+  ASSERT_FALSE(mLines.isEmpty());
+  const QString last = mLines.last();
+  EXPECT_TRUE(last.startsWith(QStringLiteral("Input 1: 17."))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("% of its samples lay at full scale and were left out.")))
+      << last.toStdString();
+  for (const QString& line : mLines) EXPECT_FALSE(line.startsWith(QStringLiteral("Input 2:"))) << line.toStdString();
+}
+
 TEST_F(DriftRun, MapsInDifferentSystemsEndTheRunBeforeTheOutputIsTouched) {
   WriteMaps(2.0, 2, 2, 3);
   ASSERT_TRUE(mDir.write(QStringLiteral("out.ddf"), "earlier"));

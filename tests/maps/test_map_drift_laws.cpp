@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -69,6 +71,14 @@ TPairTallies RoadOf(TMapFixture& f, size_t law, uint64_t seed, const TTruth& tru
     ADD_FAILURE() << "the maps of " << kLaws[law].name << " were not made";
     return out;
   }
+  // $TALISKOR_LAWS_KEEP: a folder to keep the maps in, to look at them.
+  const QString keep = qEnvironmentVariable("TALISKOR_LAWS_KEEP");
+  if (!keep.isEmpty())
+    for (const QString& m : {a, b}) {
+      const QString to = keep + QLatin1Char('/') + QFileInfo(m).fileName();
+      QFile::remove(to);
+      QFile::copy(m, to);
+    }
   out.maps = Tally(jupitertruth::ExtractThroughWindow(f, a, b, tweak), truth);
   out.images = Tally(jupitertruth::ExtractThroughWindow(f, f.ImsPath(ImageName(law, seed, 0, 4)),
                                                         f.ImsPath(ImageName(law, seed, 1, 4)), tweak),
@@ -178,20 +188,23 @@ TEST(MapDriftLaws, ABeltEdgeWhereNothingDriftsGivesNoFalseDrift) {
 
 // Maps whose images were corrected for the limb darkening in the map window,
 // by Lambert's law or by the photometric planarisation (which acts only on
-// images with Limb corr. Yes): every drift within its stated error.
+// images with Limb corr. Yes): every drift within its stated error. Lambert's
+// law brightens the limb of a Lommel-Seeliger disc beyond full scale, and the
+// clipped part of the maps (the same meridians on both nights) gave 11 to 14
+// drifts a pair outside their error and an oval at three latitudes or fewer.
 TEST(MapDriftLaws, LimbCorrectedAndPlanarisedMapsGiveTrueDrifts) {
   TMapFixture f;
   const double nights[2] = {kJD, jupitertruth::SecondNight()};
-  RenderNights(f, LawsOf({2, 4}), {1}, CloudsAndSpots(f), nights);
+  const std::vector<size_t> laws = {2, 4, 6};
+  RenderNights(f, LawsOf(laws), {1}, CloudsAndSpots(f), nights);
   for (const bool planarised : {false, true}) {
     const auto correct = [planarised](TDialogMapComputation& w) {
       ASSERT_TRUE(w.GridModel()->SetAllRows(TMapImageGridModel::kLimbCorrection, 0));  // Yes
       w.CheckPhotometricPlanarisation->setChecked(planarised);
     };
-    for (size_t law = 0; law < 2; ++law) {
+    for (size_t law = 0; law < laws.size(); ++law) {
       const TPairTallies t = RoadOf(f, law, 1, jupitertruth::CloudsAndSpotsTruth, correct);
-      const QString title =
-          QStringLiteral("%1, %2").arg(kLaws[law == 0 ? 2 : 4].name, planarised ? "planarised" : "Lambert");
+      const QString title = QStringLiteral("%1, %2").arg(kLaws[laws[law]].name, planarised ? "planarised" : "Lambert");
       ExpectTrue(t.maps, Line(qPrintable(title), 1, "maps", t.maps), true);
     }
   }
@@ -250,7 +263,8 @@ TEST(MapDriftLaws, RunningIntervalsWithObjectsHiddenGiveTrueDrifts) {
 // rendered_jupiter.h instead; $TALISKOR_NIGHT2_CM moves the second night's
 // meridians on by that many degrees; $TALISKOR_LAWS (indices, "0,4") picks
 // laws; $TALISKOR_MAPS=lambert or planarised makes the maps with Limb corr.
-// Yes, without or with the photometric planarisation. Checks nothing.
+// Yes, without or with the photometric planarisation; $TALISKOR_SEEDS
+// ("3,4") noise seeds other than 1 and 2. Checks nothing.
 TEST(MapDriftLaws, DISABLED_Table) {
   TMapFixture f;
   const double nights[2] = {
@@ -273,7 +287,10 @@ TEST(MapDriftLaws, DISABLED_Table) {
       ASSERT_TRUE(w.GridModel()->SetAllRows(TMapImageGridModel::kLimbCorrection, 0));  // Yes
       w.CheckPhotometricPlanarisation->setChecked(planarised);
     };
-  const std::vector<uint64_t> seeds = {1, 2};
+  std::vector<uint64_t> seeds;
+  for (const QString& i : qEnvironmentVariable("TALISKOR_SEEDS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+    seeds.push_back(i.toULongLong());
+  if (seeds.empty()) seeds = {1, 2};
   RenderNights(f, LawsOf(all), seeds, clouds ? TSurfaceAtDays(jupitertruth::CloudsAt) : CloudsAndSpots(f), nights);
   QElapsedTimer timer;
   timer.start();

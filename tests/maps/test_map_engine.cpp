@@ -181,6 +181,29 @@ TEST(MapEngine, ToneTableOfNeutralSettingsKeepsEveryValue) {
   EXPECT_EQ(gamma[16384], 32768);  // sqrt(0.25) of full scale, rounded
 }
 
+// An image's automatic offset moves its values, but not one at full scale:
+// that is where the picture was clipped (a limb correction that overshoots),
+// and moved down it would show the map a flat area at a level of the planet's.
+TEST(MapEngine, OffsetsLeaveClippedValuesAtFullScale) {
+  const std::vector<uint16_t> neutral = MakeToneTable(1.0, 1.0, 0);
+  TEntryProjection e;
+  e.tone = neutral.data();
+  e.ofsRed = -300, e.ofsGreen = -200, e.ofsBlue = 500;
+  const int64_t clipped = ImageT::RGBPoint(65535, 65535, 65535), below = ImageT::RGBPoint(65534, 40000, 65000);
+  for (const TBildKanal channel : {_Rotkanal, _Gruenkanal, _Blaukanal, _Graubild, _Farbbild}) {
+    e.channel = channel;
+    for (const uint16_t v : ToneSample(clipped, e, true)) EXPECT_EQ(v, 65535) << "channel " << int(channel);
+    EXPECT_EQ(ToneSample(clipped, e, false)[0], 65535) << "channel " << int(channel);
+  }
+  e.channel = _Farbbild;
+  const std::array<uint16_t, 3> moved = ToneSample(below, e, true);
+  EXPECT_EQ(moved[0], 65234);
+  EXPECT_EQ(moved[1], 39800);
+  EXPECT_EQ(moved[2], 65500);
+  e.channel = _Rotkanal;
+  EXPECT_EQ(ToneSample(below, e, true)[0], 65234);
+}
+
 // A spot painted at a known longitude and latitude lands where the map
 // transformation places that point, in all four projections.
 TEST(MapEngine, FeatureLandsAtItsLongitudeAndLatitudeInEveryProjection) {

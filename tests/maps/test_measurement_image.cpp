@@ -308,3 +308,42 @@ TEST(MeasurementImage, MapLongitudeErrorGrowsWithLatitudeAsItsImagesPixels) {
                 1e-9)
         << "latitude " << w.latG;
 }
+
+// A picture clipped at full scale (here a band of meridians painted brighter
+// than the range holds, as a limb correction that overshoots leaves them)
+// shows the bound, not the planet: the image and its map give no value where
+// a tap of the sample is clipped, and their values elsewhere, also just
+// below full scale.
+TEST(MeasurementImage, ClippedPixelsGiveNoValue) {
+  maptest::TMapFixture f;
+  const double cm = f.CM2(kJD);
+  const auto surface = [cm](double lon, double) {
+    const double d = Mod180(lon - cm);
+    return d > 10 && d < 20 ? 70000.0 : d > -20 && d < -10 ? 65534.0 : 30000.0;
+  };
+  f.AddImage(QStringLiteral("clipped"), kJD, surface);
+  f.Map().mData.mMapWidth = 720;
+  TClassMapComputation engine(f.Config(), nullptr);
+  ImageT picture;
+  QString error;
+  ASSERT_TRUE(engine.getImage(picture, false, false, error)) << error.toStdString();
+  const QString map = SaveMap(picture, *engine.mTransformation, f.DataPath() + QStringLiteral("map.png"));
+  TClassMeasurementImage image(f.Config(), f.ImsPath(QStringLiteral("clipped")), _Rotkanal, 60.0);
+  TClassMeasurementImage mapped(f.Config(), map, _Rotkanal, 60.0);
+  ASSERT_TRUE(image.IsValid() && mapped.IsValid());
+  const struct {
+    double latInterval;
+    bool averaged;
+  } samplings[] = {{0, false}, {4, true}};
+  for (const TClassMeasurementImage* source : {&image, &mapped})
+    for (const auto& s : samplings) {
+      const auto at = [&](double d) {
+        return source->GetIntensityValue(cm + d, 5, 2, s.latInterval, s.averaged, false);
+      };
+      const char* name = source == &image ? "image" : "map";
+      EXPECT_EQ(at(15), TClassMeasurementImage::kClippedSample) << name << ", averaged " << s.averaged;
+      EXPECT_NEAR(at(-15), 65534, 2) << name << ", averaged " << s.averaged;
+      EXPECT_NEAR(at(0), 30000, 2) << name << ", averaged " << s.averaged;
+      EXPECT_NEAR(at(5), 30000, 2) << name << ", averaged " << s.averaged;
+    }
+}
