@@ -339,6 +339,25 @@ bool TClassDriftExtractionRun::PrepareOutput() {
   return true;
 }
 
+namespace {
+
+// The text in lines of at most `width` characters, broken at blanks where it
+// has them (else anywhere), each indented by two blanks.
+QStringList IndentedLines(const QString& text, qsizetype width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!line.isEmpty() && line.size() + 1 + word.size() > width) lines << line, line.clear();
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    while (line.size() > width) lines << line.left(width), line.remove(0, width);
+  }
+  if (!line.isEmpty()) lines << line;
+  for (QString& l : lines) l.prepend(QStringLiteral("  "));
+  return lines;
+}
+
+}  // namespace
+
 QStringList TClassDriftExtractionRun::ClippedLines() const {
   QStringList lines;
   for (size_t input = 0; input < 2; ++input) {
@@ -347,6 +366,8 @@ QStringList TClassDriftExtractionRun::ClippedLines() const {
     lines << FormatText(mConfig->GetIDString(_DlgDriftExtractionClippedSamples),
                         {QString::number(input + 1), QString::number(share, 'f', share < 1 ? 2 : 1)});
   }
+  // Why, once, in lines that the protocol's field shows whole at its first size.
+  if (!lines.isEmpty()) lines << IndentedLines(mConfig->GetIDString(_DlgDriftExtractionClippedWhy), 52);
   return lines;
 }
 

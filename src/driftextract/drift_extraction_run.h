@@ -102,8 +102,8 @@ class TClassDriftExtractionRun {
   // The protocol's last lines: how many latitudes each limit turned down,
   // after how many gave a drift; none when every latitude gave one.
   QStringList TurnedDownLines() const;
-  // One line for each input that gave samples as clipped: their share of
-  // the samples it had along the latitudes' strips.
+  // One line for each input that gave samples as clipped (their share of
+  // the samples it had along the latitudes' strips), then why, indented.
   QStringList ClippedLines() const;
   void EmitPreviousProtocol();
   void AddLine(const QString& line);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -226,12 +227,24 @@ TEST_F(DriftRun, TheProtocolTellsTheShareOfClippedSamples) {
   const auto records = Records();
   ASSERT_EQ(records.size(), 7u);
   for (const auto& r : records) EXPECT_NEAR(r->mData.Value(0), 1.0, 2e-3);
-  // 60 of 360 degrees, and the two columns beside them that read a clipped tap.
-  ASSERT_FALSE(mLines.isEmpty());
-  const QString last = mLines.last();
-  EXPECT_TRUE(last.startsWith(QStringLiteral("Input 1: 17."))) << last.toStdString();
-  EXPECT_TRUE(last.contains(QStringLiteral("% of its samples lay at full scale and were left out.")))
-      << last.toStdString();
+  // 60 of 360 degrees, and the two columns beside them that read a clipped
+  // tap; then why, once, in lines the protocol's field shows whole.
+  const qsizetype at = mLines.indexOf(QRegularExpression(QStringLiteral("Input 1: .*")));
+  ASSERT_GE(at, 0) << mLines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^Input 1: 17\\.\\d% of its samples lay at full scale and were left out\\.$"))
+          .match(mLines[at])
+          .hasMatch())
+      << mLines[at].toStdString();
+  ASSERT_GT(mLines.size(), at + 2);
+  EXPECT_TRUE(mLines[at + 1].startsWith(QStringLiteral("  A picture clipped there shows no features:")));
+  QString why;
+  for (qsizetype i = at + 1; i < mLines.size(); ++i) {
+    EXPECT_TRUE(mLines[i].startsWith(QStringLiteral("  "))) << mLines[i].toStdString();
+    EXPECT_LE(mLines[i].size(), 54) << mLines[i].toStdString();
+    why += mLines[i].mid(2) + QLatin1Char(' ');
+  }
+  EXPECT_EQ(why.trimmed(), Text(_DlgDriftExtractionClippedWhy));
   for (const QString& line : mLines) EXPECT_FALSE(line.startsWith(QStringLiteral("Input 2:"))) << line.toStdString();
 }
 

@@ -26,6 +26,7 @@
 #include "maps/ui/map_image_grid.h"
 #include "rendered_jupiter.h"
 #include "settings/config_drift_extraction.h"
+#include "viewer/graphic_transformation.h"
 
 using jupitertruth::TRecord;
 using maptest::kJD;
@@ -71,14 +72,16 @@ TPairTallies RoadOf(TMapFixture& f, size_t law, uint64_t seed, const TTruth& tru
     ADD_FAILURE() << "the maps of " << kLaws[law].name << " were not made";
     return out;
   }
-  // $TALISKOR_LAWS_KEEP: a folder to keep the maps in, to look at them.
+  // $TALISKOR_LAWS_KEEP: a folder to keep the maps in, with their
+  // transformation files, to look at them and to open them in the program.
   const QString keep = qEnvironmentVariable("TALISKOR_LAWS_KEEP");
   if (!keep.isEmpty())
-    for (const QString& m : {a, b}) {
-      const QString to = keep + QLatin1Char('/') + QFileInfo(m).fileName();
-      QFile::remove(to);
-      QFile::copy(m, to);
-    }
+    for (const QString& m : {a, b})
+      for (const QString& from : {m, TClassGraphicTransformation::GetTransRefFilename(m)}) {
+        const QString to = keep + QLatin1Char('/') + QFileInfo(from).fileName();
+        QFile::remove(to);
+        QFile::copy(from, to);
+      }
   out.maps = Tally(jupitertruth::ExtractThroughWindow(f, a, b, tweak), truth);
   out.images = Tally(jupitertruth::ExtractThroughWindow(f, f.ImsPath(ImageName(law, seed, 0, 4)),
                                                         f.ImsPath(ImageName(law, seed, 1, 4)), tweak),
@@ -189,9 +192,11 @@ TEST(MapDriftLaws, ABeltEdgeWhereNothingDriftsGivesNoFalseDrift) {
 // Maps whose images were corrected for the limb darkening in the map window,
 // by Lambert's law or by the photometric planarisation (which acts only on
 // images with Limb corr. Yes): every drift within its stated error. Lambert's
-// law brightens the limb of a Lommel-Seeliger disc beyond full scale, and the
-// clipped part of the maps (the same meridians on both nights) gave 11 to 14
-// drifts a pair outside their error and an oval at three latitudes or fewer.
+// law brightens the limb of flat and Lommel-Seeliger discs beyond full scale,
+// and the clipped part of the maps (the same meridians on both nights) gave
+// Lommel-Seeliger discs 11 to 14 drifts a pair outside their error and an
+// oval at three latitudes or fewer. (Flat discs, whose maps still rise steeply
+// beside the clipped part, are measured by the table below.)
 TEST(MapDriftLaws, LimbCorrectedAndPlanarisedMapsGiveTrueDrifts) {
   TMapFixture f;
   const double nights[2] = {kJD, jupitertruth::SecondNight()};
