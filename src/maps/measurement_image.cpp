@@ -87,7 +87,11 @@ bool TClassMeasurementImage::IsDriftCorrectedMap() const {
 bool TClassMeasurementImage::LoadPicture(QString fileName) {
   TQuietImageServices services(mConfig, nullptr);
   bool isMono = false, is8Bit = false, cancel = false;
-  return LoadImage(*mImage, fileName, QString(), _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel, false);
+  const bool loaded =
+      LoadImage(*mImage, fileName, QString(), _RGB_Channels, nullptr, isMono, is8Bit, &services, cancel, false);
+  // An 8-bit picture holds its values in the high byte: 255 reads 65280.
+  mClippedValue = is8Bit ? 0xFF00 : 0xFFFF;
+  return loaded;
 }
 
 bool TClassMeasurementImage::OpenImageMeasurement() {
@@ -322,7 +326,7 @@ bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
   return magenta;
 }
 
-bool TClassMeasurementImage::IsClipped(int64_t pixel) const { return ChannelOf(pixel) >= kClippedValue; }
+bool TClassMeasurementImage::IsClipped(int64_t pixel) const { return ChannelOf(pixel) >= mClippedValue; }
 
 bool TClassMeasurementImage::TapsClipped(double x, double y, bool strip) const {
   bool clipped = false;

@@ -81,7 +81,6 @@ class TClassMeasurementImage {
   // was clipped there (a limb correction that overshoots full scale towards
   // the limb, an overexposed disc), and what it shows does not move with the
   // planet. A sample whose taps read one gives none.
-  static constexpr int32_t kClippedValue = 65535;
   bool IsClipped(int64_t pixel) const;
   // Whether a tap of the bicubic sample at (x, y) is clipped (strip: its
   // columns wrapping as StripBicubic's do).
@@ -95,6 +94,7 @@ class TClassMeasurementImage {
   std::unique_ptr<TClassConfigImageMeasurement> mImageMeasurementConfig;
   std::unique_ptr<TClassGraphicTransformation> mImageInfo;
   std::unique_ptr<ImageT> mImage;
+  int32_t mClippedValue = 0xFFFF;  // the top of the loaded picture's range
   bool mValid = false;
   TBildKanal mChannel;
   double mLongDifInDeg;

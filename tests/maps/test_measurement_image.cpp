@@ -346,4 +346,13 @@ TEST(MeasurementImage, ClippedPixelsGiveNoValue) {
       EXPECT_NEAR(at(0), 30000, 2) << name << ", averaged " << s.averaged;
       EXPECT_NEAR(at(5), 30000, 2) << name << ", averaged " << s.averaged;
     }
+  // An 8-bit picture is clipped at 255, which reads 65280.
+  f.AddImage(QStringLiteral("clipped8"), kJD, surface, 300, 120, 1000,
+             [](const TClassConfigImageMeasurement& ims, const maptest::TSurface& paint, int size, double sky) {
+               return maptest::PaintDisc(_Jupiter, ims, paint, size, sky).convertToFormat(QImage::Format_Grayscale8);
+             });
+  TClassMeasurementImage eightBit(f.Config(), f.ImsPath(QStringLiteral("clipped8")), _Rotkanal, 60.0);
+  ASSERT_TRUE(eightBit.IsValid());
+  EXPECT_EQ(eightBit.GetIntensityValue(cm + 15, 5, 2, 0, false, false), TClassMeasurementImage::kClippedSample);
+  EXPECT_NEAR(eightBit.GetIntensityValue(cm, 5, 2, 0, false, false), 30000, 300);
 }
