@@ -318,22 +318,23 @@ int64_t TClassMeasurementImage::StripBicubic(double x, double y) const {
   return BicubicMix(x, y, [&](int32_t px, int32_t py) { return mImage->GetPixelEx(StripColumn(px), py); });
 }
 
-bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
-  bool magenta = false;
+template <typename Test>
+bool TClassMeasurementImage::AnyTap(double x, double y, bool strip, Test&& test) const {
+  bool any = false;
   pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double) {
-    magenta = magenta || ImageT::isMagenta(mImage->GetPixelEx(StripColumn(px), py));
+    any = any || test(mImage->GetPixelEx(strip ? StripColumn(px) : px, py));
   });
-  return magenta;
+  return any;
+}
+
+bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
+  return AnyTap(x, y, true, [](int64_t p) { return ImageT::isMagenta(p); });
 }
 
 bool TClassMeasurementImage::IsClipped(int64_t pixel) const { return ChannelOf(pixel) >= mClippedValue; }
 
 bool TClassMeasurementImage::TapsClipped(double x, double y, bool strip) const {
-  bool clipped = false;
-  pixmath::ForEachBicubicTap(x, y, [&](int32_t px, int32_t py, double) {
-    clipped = clipped || IsClipped(mImage->GetPixelEx(strip ? StripColumn(px) : px, py));
-  });
-  return clipped;
+  return AnyTap(x, y, strip, [this](int64_t p) { return IsClipped(p); });
 }
 
 bool TClassMeasurementImage::ColumnsClipped(double x, double y, double dY) const {

@@ -76,14 +76,17 @@ class TClassMeasurementImage {
   // across the map's left and right edges.
   int32_t StripColumn(int32_t px) const;
   int64_t StripBicubic(double x, double y) const;
+  // Whether test holds for a tap of the bicubic sample at (x, y) (strip: its
+  // columns wrapping as StripBicubic's do).
+  template <typename Test>
+  bool AnyTap(double x, double y, bool strip, Test&& test) const;
   bool StripHasMagenta(double x, double y) const;
   // A value at the top of the range is a bound, not a brightness: the picture
   // was clipped there (a limb correction that overshoots full scale towards
   // the limb, an overexposed disc), and what it shows does not move with the
   // planet. A sample whose taps read one gives none.
   bool IsClipped(int64_t pixel) const;
-  // Whether a tap of the bicubic sample at (x, y) is clipped (strip: its
-  // columns wrapping as StripBicubic's do).
+  // Whether a tap of the bicubic sample at (x, y) is clipped.
   bool TapsClipped(double x, double y, bool strip) const;
   // The same for the two columns that the sampling over a latitude range reads.
   bool ColumnsClipped(double x, double y, double dY) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include "settings/config_drift_extraction.h"
 #include "settings/config_map_computation.h"
 #include "test_util.h"
+#include "viewer/graphic_transformation.h"
 #include "views/ui/file_choosers.h"
 
 using maptest::kJD;
@@ -141,6 +144,17 @@ QString MapThroughWindow(maptest::TMapFixture& f, const QStringList& imsFiles, c
   if (!testutil::WaitFor([&] { return !w.IsRunning(); }, 120000) || !w.RetStr().isEmpty() || !problems.isEmpty())
     return {};
   return map;
+}
+
+void KeepMaps(const char* variable, const QString& prefix, const QStringList& maps) {
+  const QString keep = qEnvironmentVariable(variable);
+  if (keep.isEmpty()) return;
+  for (const QString& m : maps)
+    for (const QString& from : {m, TClassGraphicTransformation::GetTransRefFilename(m)}) {
+      const QString to = keep + QLatin1Char('/') + prefix + QFileInfo(from).fileName();
+      QFile::remove(to);
+      QFile::copy(from, to);
+    }
 }
 
 std::vector<TRecord> ExtractThroughWindow(maptest::TMapFixture& f, const QString& a, const QString& b,

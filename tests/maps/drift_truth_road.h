@@ -72,6 +72,11 @@ QString MapThroughWindow(maptest::TMapFixture& f, const QStringList& imsFiles, c
                          const std::function<void(TDialogMapComputation&)>& prepare = {},
                          bool optimalLongitudes = true);
 
+// When the environment variable `variable` names a folder, copies each map
+// there with its transformation file, its name led by `prefix`, to look at
+// them and to open them in the program.
+void KeepMaps(const char* variable, const QString& prefix, const QStringList& maps);
+
 // The drift extraction window on two inputs with the body's settings reset
 // and then `tweak`ed, Start, and the records of the file it wrote. A failure
 // of the window or of the run is a test failure.

@@ -7,8 +7,6 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -76,14 +74,7 @@ TTally MapsOf(TMapFixture& f, const TRoad& road, size_t law, TMapMode mode) {
     ADD_FAILURE() << "the maps were not made";
     return {};
   }
-  // $TALISKOR_BANDS_KEEP: a folder to keep the maps in, to look at them.
-  const QString keep = qEnvironmentVariable("TALISKOR_BANDS_KEEP");
-  if (!keep.isEmpty())
-    for (const QString& m : {a, b}) {
-      const QString to = keep + QStringLiteral("/r%1n%2_").arg(road.shape.r).arg(n) + QFileInfo(m).fileName();
-      QFile::remove(to);
-      QFile::copy(m, to);
-    }
+  jupitertruth::KeepMaps("TALISKOR_BANDS_KEEP", QStringLiteral("r%1n%2_").arg(road.shape.r).arg(n), {a, b});
   return jupitertruth::Tally(jupitertruth::ExtractThroughWindow(f, a, b), TruthOf(road), kBandHalfWidth);
 }
 

@@ -7,8 +7,6 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -26,7 +24,6 @@
 #include "maps/ui/map_image_grid.h"
 #include "rendered_jupiter.h"
 #include "settings/config_drift_extraction.h"
-#include "viewer/graphic_transformation.h"
 
 using jupitertruth::TRecord;
 using maptest::kJD;
@@ -72,16 +69,7 @@ TPairTallies RoadOf(TMapFixture& f, size_t law, uint64_t seed, const TTruth& tru
     ADD_FAILURE() << "the maps of " << kLaws[law].name << " were not made";
     return out;
   }
-  // $TALISKOR_LAWS_KEEP: a folder to keep the maps in, with their
-  // transformation files, to look at them and to open them in the program.
-  const QString keep = qEnvironmentVariable("TALISKOR_LAWS_KEEP");
-  if (!keep.isEmpty())
-    for (const QString& m : {a, b})
-      for (const QString& from : {m, TClassGraphicTransformation::GetTransRefFilename(m)}) {
-        const QString to = keep + QLatin1Char('/') + QFileInfo(from).fileName();
-        QFile::remove(to);
-        QFile::copy(from, to);
-      }
+  jupitertruth::KeepMaps("TALISKOR_LAWS_KEEP", QString(), {a, b});
   out.maps = Tally(jupitertruth::ExtractThroughWindow(f, a, b, tweak), truth);
   out.images = Tally(jupitertruth::ExtractThroughWindow(f, f.ImsPath(ImageName(law, seed, 0, 4)),
                                                         f.ImsPath(ImageName(law, seed, 1, 4)), tweak),
