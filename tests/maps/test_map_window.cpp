@@ -222,6 +222,54 @@ TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
   EXPECT_EQ(w->MapFile->text(), "/maps/map.xyz.png");
 }
 
+// A width typed beyond the bounds stays as typed and is named, as the left
+// edge is: the status bar quotes the bounds, the run is refused, Enter keeps
+// the width selected, and a width beyond the bounds is never stored (the
+// digits typed on the way to it are, while they lie within). The arrows
+// never leave the bounds.
+TEST_F(MapWindow, ATypedWidthBeyondTheBoundsIsNamedNotCut) {
+  frametest::ProgramFolder texts;  // the shipped English messages
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  w->show();
+  QSpinBox* width = w->MapWidthEdit;
+  const QString bounds = QStringLiteral("The map width must lie between 10 and 16000 pixels.");
+  ASSERT_EQ(mFix.Config().GetIDString(_DlgMapComputation90), bounds);
+  const struct {
+    const char* typed;
+    int stored;  // after Enter
+    bool valid;
+  } cases[] = {{"700", 700, true},  {"16001", 1600, false}, {"9", 1600, false},      {"16000", 16000, true},
+               {"0", 16000, false}, {"10", 10, true},       {"123456", 12345, false}};
+  for (const auto& c : cases) {
+    width->setFocus();
+    ASSERT_TRUE(testutil::WaitFor([&] { return width->hasFocus(); }));
+    width->selectAll();
+    QTest::keyClicks(width, QLatin1String(c.typed));
+    EXPECT_EQ(width->text(), QLatin1String(c.typed));
+    EXPECT_EQ(w->IsValid(), c.valid) << c.typed;
+    EXPECT_EQ(w->CompileMap->isEnabled(), c.valid) << c.typed;
+    if (!c.valid) EXPECT_EQ(w->StatusText(), bounds) << c.typed;
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(width->text(), QLatin1String(c.typed)) << c.typed;
+    EXPECT_EQ(w->Settings().mData.mMapWidth, c.stored) << c.typed;
+    if (!c.valid) {
+      EXPECT_TRUE(width->hasFocus()) << c.typed;
+      EXPECT_EQ(width->findChild<QLineEdit*>()->selectedText(), QLatin1String(c.typed)) << c.typed;
+    }
+  }
+  // An arrow brings a width beyond the bounds back within them, and stops there.
+  width->stepBy(-1);
+  EXPECT_EQ(width->value(), 16000);
+  EXPECT_TRUE(w->IsValid());
+  width->stepBy(1);
+  EXPECT_EQ(width->value(), 16000);
+  width->setValue(10);
+  width->stepBy(-1);
+  EXPECT_EQ(width->value(), 10);
+  EXPECT_EQ(w->Settings().mData.mMapWidth, 10);
+}
+
 TEST_F(MapWindow, MoonTakesNegativeLeftEdges) {
   maptest::TMapFixture moon(_Moon);
   TDialogMapComputation w(nullptr, moon.Config(), nullptr);
