@@ -39,6 +39,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -1515,7 +1518,8 @@ TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
 
 // A map wider than the program's window, at the width the window proposes:
 // its viewer opens inside the child area, zoomed down to fit, its title bar
-// and buttons in reach.
+// and buttons in reach, the whole map in view, whether it opens after the run
+// or from the map window's button for the map file (F4).
 TEST(MapWindowOpening, AMapWiderThanTheProgramsWindowOpensItsViewerInsideIt) {
   frametest::ProgramFolder program;
   frametest::PortableRun portable;
@@ -1540,20 +1544,33 @@ TEST(MapWindowOpening, AMapWiderThanTheProgramsWindowOpensItsViewerInsideIt) {
   ASSERT_GT(w->MapWidthEdit->value(), area->width());
   w->MapFile->setText(images.DataPath() + QStringLiteral("wide.png"));
   frametest::BoxAnswerer boxes;
-  w->CompileMapClick();
-  TDialogImageView* view = nullptr;
-  ASSERT_TRUE(testutil::WaitFor(
-      [&] {
-        for (QMdiSubWindow* sub : frame.ChildWindows())
-          if (auto* v = qobject_cast<TDialogImageView*>(sub->widget()); v && v->isVisible()) view = v;
-        return view != nullptr;
-      },
-      120000));
-  auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
-  ASSERT_NE(sub, nullptr);
-  EXPECT_TRUE(area->rect().contains(sub->geometry()))
-      << "viewer " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height() << " in an area of "
-      << area->width() << "x" << area->height();
-  EXPECT_LT(view->Zoom(), 1.0);
+  const std::pair<const char*, std::function<void()>> roads[] = {{"after the run", [&] { w->CompileMapClick(); }},
+                                                                 {"F4", [&] { w->BtnViewResultImage->click(); }}};
+  for (const auto& [road, open] : roads) {
+    open();
+    QPointer<TDialogImageView> view;
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          for (QMdiSubWindow* sub : frame.ChildWindows())
+            if (auto* v = qobject_cast<TDialogImageView*>(sub->widget()); v && v->isVisible()) view = v;
+          return !view.isNull();
+        },
+        120000))
+        << road;
+    auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(area->rect().contains(sub->geometry()))
+        << road << ": viewer " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height()
+        << " in an area of " << area->width() << "x" << area->height();
+    EXPECT_LT(view->Zoom(), 1.0) << road;
+    QScrollArea* scroll = view->ScrollArea();
+    EXPECT_TRUE(testutil::WaitFor([&] {
+      return scroll->horizontalScrollBar()->maximum() == 0 && scroll->verticalScrollBar()->maximum() == 0;
+    })) << road
+        << ": the map scrolls by " << scroll->horizontalScrollBar()->maximum() << " x "
+        << scroll->verticalScrollBar()->maximum();
+    sub->close();
+    ASSERT_TRUE(testutil::WaitFor([&] { return view.isNull() || !view->isVisible(); })) << road;
+  }
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
 }
