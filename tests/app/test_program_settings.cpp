@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -223,7 +224,9 @@ TEST_F(ProgramSettings, MissingDataFolderIsCreatedAfterAsking) {
 }
 
 // The data folder is chosen with "...", never typed: the field takes no keys
-// and is drawn on the window's colour, not as a field to type in.
+// and is drawn on the window's colour, not as a field to type in. What would
+// type into it opens the folder chooser at the folder shown, and the chosen
+// folder replaces the text; keys that only read or move leave it alone.
 TEST_F(ProgramSettings, TheDataFolderFieldIsShownReadOnly) {
   TDialogProgrammeinstellungen dialog(nullptr, &mGlobal);
   dialog.show();
@@ -231,9 +234,35 @@ TEST_F(ProgramSettings, TheDataFolderFieldIsShownReadOnly) {
   ASSERT_TRUE(testutil::WaitFor([&] { return field->isVisible() && field->width() > 20; }));
   const QString shown = field->text();
   QTest::mouseClick(field, Qt::LeftButton);
+  Answer({});  // every chooser cancelled
   QTest::keyClicks(field, QStringLiteral("/elsewhere/"));
   EXPECT_EQ(field->text(), shown);
   EXPECT_TRUE(field->isReadOnly());
+  EXPECT_EQ(mRequests.size(), 11u);
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool chooses;
+  } keys[] = {{Qt::Key_A, Qt::ShiftModifier, true},    {Qt::Key_Backspace, Qt::NoModifier, true},
+              {Qt::Key_Delete, Qt::NoModifier, true},  {Qt::Key_V, Qt::ControlModifier, true},
+              {Qt::Key_X, Qt::ControlModifier, true},  {Qt::Key_C, Qt::ControlModifier, false},
+              {Qt::Key_A, Qt::ControlModifier, false}, {Qt::Key_Left, Qt::NoModifier, false},
+              {Qt::Key_End, Qt::ShiftModifier, false}};
+  for (const auto& k : keys) {
+    mRequests.clear();
+    QTest::keyClick(field, Qt::Key(k.key), k.modifiers);
+    EXPECT_EQ(mRequests.size(), k.chooses ? 1u : 0u) << k.key << " " << int(k.modifiers);
+    EXPECT_EQ(field->text(), shown);
+  }
+  const QString chosen = mData.path() + QStringLiteral("chosen");
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  mRequests.clear();
+  Answer({chosen});
+  QTest::keyClick(field, Qt::Key_X);
+  ASSERT_EQ(mRequests.size(), 1u);
+  EXPECT_EQ(mRequests[0].mMode, TFileDialogRequest::SelectFolder);
+  EXPECT_EQ(mRequests[0].mInitialFolder, shown);
+  EXPECT_EQ(field->text(), chosen + QLatin1Char('/'));
   // The background right of the text, against a field one can type in.
   QLineEdit editable(field->parentWidget());
   editable.resize(field->size());

@@ -558,6 +558,56 @@ TEST_F(DeRotationWindow, FrameSeriesNamesEachFrameByItsTimeAndGoesOnAfterAStop) 
   }
 }
 
+// "Image sequence" with no two images of different times (none, one, two of
+// the same time, one of two unreadable) says so in the program's warning box
+// and asks for no number of frames; two times apart ask for it and say nothing.
+TEST_F(DeRotationWindow, AnImageSequenceWithoutTwoTimesSaysWhy) {
+  frametest::ProgramFolder texts;  // the shipped English messages
+  const QString why =
+      QStringLiteral("An image sequence needs at least two readable images in the list, taken at different times.");
+  const struct {
+    const char* name;
+    std::vector<double> minutes;  // one image each; NAN: its ".ims" cannot be read
+    bool series;
+  } cases[] = {{"none", {}, false},
+               {"one", {0}, false},
+               {"same time", {5, 5}, false},
+               {"one unreadable", {0, NAN}, false},
+               {"two times", {0, 10}, true}};
+  for (const auto& c : cases) {
+    Settings().ResetData();
+    auto w = std::make_unique<TDialogDeRotationOfImages>(nullptr, mConfig, nullptr, QString(), false);
+    Collect(*w);  // the warning goes to the program's own box
+    QStringList files;
+    for (size_t i = 0; i < c.minutes.size(); ++i) {
+      const QString name = QStringLiteral("%1-%2").arg(QString::fromLatin1(c.name).replace(' ', '_')).arg(i);
+      files << Ims(name, kJD0 + (std::isnan(c.minutes[i]) ? 0 : c.minutes[i]) / 1440.0);
+    }
+    w->AddImageMeasurements(files);
+    for (size_t i = 0; i < c.minutes.size(); ++i)
+      if (std::isnan(c.minutes[i])) QFile::remove(files[int(i)]);
+    int asked = 0;
+    w->mChooseNumberOfFrames = [&](double, int&) {
+      ++asked;
+      return false;
+    };
+    w->show();
+    frametest::BoxAnswerer boxes;
+    if (!c.series) boxes.ThenClick(tkbOK);
+    boxes.CloseUnexpected();
+    w->CompileVideo->click();
+    EXPECT_TRUE(testutil::WaitFor([&] { return boxes.done(); })) << c.name;
+    EXPECT_EQ(asked, c.series ? 1 : 0) << c.name;
+    if (c.series) {
+      EXPECT_TRUE(boxes.seen().empty()) << c.name;
+    } else {
+      ASSERT_EQ(boxes.seen().size(), 1u) << c.name;
+      EXPECT_EQ(boxes.seen()[0].text, why) << c.name;
+    }
+    EXPECT_TRUE(mErrors.isEmpty()) << c.name;
+  }
+}
+
 // Ended by Yes to the question after a stop: the frames saved so far stay,
 // and the window says the series was stopped and how many frames it kept.
 TEST_F(DeRotationWindow, AStoppedFrameSeriesSaysSoAndNamesTheFramesKept) {

@@ -39,6 +39,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -220,6 +223,54 @@ TEST_F(MapWindow, InputChecksShowTheLastFailingOne) {
   EXPECT_DOUBLE_EQ(w->Settings().mData.mMapLongitudeLeft, 12.5);
   w->SetChosenMapFile("/maps/map.xyz");
   EXPECT_EQ(w->MapFile->text(), "/maps/map.xyz.png");
+}
+
+// A width typed beyond the bounds stays as typed and is named, as the left
+// edge is: the status bar quotes the bounds, the run is refused, Enter keeps
+// the width selected, and a width beyond the bounds is never stored (the
+// digits typed on the way to it are, while they lie within). The arrows
+// never leave the bounds.
+TEST_F(MapWindow, ATypedWidthBeyondTheBoundsIsNamedNotCut) {
+  frametest::ProgramFolder texts;  // the shipped English messages
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->AddImageMeasurement(Image("one", maptest::kJD)));
+  w->show();
+  QSpinBox* width = w->MapWidthEdit;
+  const QString bounds = QStringLiteral("The map width must lie between 10 and 16000 pixels.");
+  ASSERT_EQ(mFix.Config().GetIDString(_DlgMapComputation90), bounds);
+  const struct {
+    const char* typed;
+    int stored;  // after Enter
+    bool valid;
+  } cases[] = {{"700", 700, true},  {"16001", 1600, false}, {"9", 1600, false},      {"16000", 16000, true},
+               {"0", 16000, false}, {"10", 10, true},       {"123456", 12345, false}};
+  for (const auto& c : cases) {
+    width->setFocus();
+    ASSERT_TRUE(testutil::WaitFor([&] { return width->hasFocus(); }));
+    width->selectAll();
+    QTest::keyClicks(width, QLatin1String(c.typed));
+    EXPECT_EQ(width->text(), QLatin1String(c.typed));
+    EXPECT_EQ(w->IsValid(), c.valid) << c.typed;
+    EXPECT_EQ(w->CompileMap->isEnabled(), c.valid) << c.typed;
+    if (!c.valid) EXPECT_EQ(w->StatusText(), bounds) << c.typed;
+    QTest::keyClick(width, Qt::Key_Return);
+    EXPECT_EQ(width->text(), QLatin1String(c.typed)) << c.typed;
+    EXPECT_EQ(w->Settings().mData.mMapWidth, c.stored) << c.typed;
+    if (!c.valid) {
+      EXPECT_TRUE(width->hasFocus()) << c.typed;
+      EXPECT_EQ(width->findChild<QLineEdit*>()->selectedText(), QLatin1String(c.typed)) << c.typed;
+    }
+  }
+  // An arrow brings a width beyond the bounds back within them, and stops there.
+  width->stepBy(-1);
+  EXPECT_EQ(width->value(), 16000);
+  EXPECT_TRUE(w->IsValid());
+  width->stepBy(1);
+  EXPECT_EQ(width->value(), 16000);
+  width->setValue(10);
+  width->stepBy(-1);
+  EXPECT_EQ(width->value(), 10);
+  EXPECT_EQ(w->Settings().mData.mMapWidth, 10);
 }
 
 TEST_F(MapWindow, MoonTakesNegativeLeftEdges) {
@@ -1467,7 +1518,8 @@ TEST(MapWindowOpening, EveryCaptionAndChoiceFollowsASwitchToAnyLanguage) {
 
 // A map wider than the program's window, at the width the window proposes:
 // its viewer opens inside the child area, zoomed down to fit, its title bar
-// and buttons in reach.
+// and buttons in reach, the whole map in view, whether it opens after the run
+// or from the map window's button for the map file (F4).
 TEST(MapWindowOpening, AMapWiderThanTheProgramsWindowOpensItsViewerInsideIt) {
   frametest::ProgramFolder program;
   frametest::PortableRun portable;
@@ -1492,20 +1544,33 @@ TEST(MapWindowOpening, AMapWiderThanTheProgramsWindowOpensItsViewerInsideIt) {
   ASSERT_GT(w->MapWidthEdit->value(), area->width());
   w->MapFile->setText(images.DataPath() + QStringLiteral("wide.png"));
   frametest::BoxAnswerer boxes;
-  w->CompileMapClick();
-  TDialogImageView* view = nullptr;
-  ASSERT_TRUE(testutil::WaitFor(
-      [&] {
-        for (QMdiSubWindow* sub : frame.ChildWindows())
-          if (auto* v = qobject_cast<TDialogImageView*>(sub->widget()); v && v->isVisible()) view = v;
-        return view != nullptr;
-      },
-      120000));
-  auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
-  ASSERT_NE(sub, nullptr);
-  EXPECT_TRUE(area->rect().contains(sub->geometry()))
-      << "viewer " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height() << " in an area of "
-      << area->width() << "x" << area->height();
-  EXPECT_LT(view->Zoom(), 1.0);
+  const std::pair<const char*, std::function<void()>> roads[] = {{"after the run", [&] { w->CompileMapClick(); }},
+                                                                 {"F4", [&] { w->BtnViewResultImage->click(); }}};
+  for (const auto& [road, open] : roads) {
+    open();
+    QPointer<TDialogImageView> view;
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          for (QMdiSubWindow* sub : frame.ChildWindows())
+            if (auto* v = qobject_cast<TDialogImageView*>(sub->widget()); v && v->isVisible()) view = v;
+          return !view.isNull();
+        },
+        120000))
+        << road;
+    auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(area->rect().contains(sub->geometry()))
+        << road << ": viewer " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height()
+        << " in an area of " << area->width() << "x" << area->height();
+    EXPECT_LT(view->Zoom(), 1.0) << road;
+    QScrollArea* scroll = view->ScrollArea();
+    EXPECT_TRUE(testutil::WaitFor([&] {
+      return scroll->horizontalScrollBar()->maximum() == 0 && scroll->verticalScrollBar()->maximum() == 0;
+    })) << road
+        << ": the map scrolls by " << scroll->horizontalScrollBar()->maximum() << " x "
+        << scroll->verticalScrollBar()->maximum();
+    sub->close();
+    ASSERT_TRUE(testutil::WaitFor([&] { return view.isNull() || !view->isVisible(); })) << road;
+  }
   ASSERT_TRUE(frame.RunMenuCommand(QStringLiteral("CloseAll")));
 }

@@ -132,8 +132,10 @@ void TDialogProgrammeinstellungen::BuildCommonPage() {
   GroupDirectories = dirs;
   auto* dirRow = new QHBoxLayout(dirs);
   mEditDataDirectory = new QLineEdit(dirs);
-  // Chosen with "..." only: drawn as a field that takes no typing.
+  // Chosen with "..." only: drawn as a field that takes no typing, and
+  // typing into it opens the chooser instead of being lost.
   ShowReadOnly(mEditDataDirectory);
+  mEditDataDirectory->installEventFilter(this);
   ButtonSelectDataDirectory = new QPushButton(QStringLiteral("..."), dirs);
   ButtonSelectDataDirectory->setAutoDefault(false);
   ButtonRepairDataDirectory = new QToolButton(dirs);
@@ -380,6 +382,28 @@ void TDialogProgrammeinstellungen::LoadSettingsClick() {
   } else {
     ShowErrorBox(&c, c.GetIDString(_DlgProgramSettings19), FormatText(c.GetIDString(_DlgProgramSettings18), {chosen}));
   }
+}
+
+namespace {
+
+// A key that would change a field's text: a printable character, a deletion, cutting or pasting.
+bool IsEditingKey(const QKeyEvent& key) {
+  if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut)) return true;
+  if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+  if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  const QString text = key.text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
+}  // namespace
+
+bool TDialogProgrammeinstellungen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mEditDataDirectory && event->type() == QEvent::KeyPress &&
+      IsEditingKey(*static_cast<QKeyEvent*>(event))) {
+    SelectDataDirectoryClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TDialogProgrammeinstellungen::SelectDataDirectoryClick() {

@@ -65,6 +65,7 @@ class TDialogProgrammeinstellungen : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPages(QHBoxLayout* outer);

@@ -971,8 +971,11 @@ void TDialogDeRotationOfImages::CompileVideoClick() {
   double jdRef = 0, jdMin = 0, jdMax = 0;
   int n = 0;
   int frames = 0;
-  if (mDeRotationOfImages->getReferenceJDInfo(jdRef, jdMin, jdMax, n) && n >= 2 && (jdMax - jdMin) * 86400.0 > 0 &&
-      mChooseNumberOfFrames && mChooseNumberOfFrames((jdMax - jdMin) * 86400.0, frames) && frames >= 1) {
+  // The frames lie between the first and the last image: without two times
+  // apart there is no series, and the user is told so rather than nothing.
+  if (!mDeRotationOfImages->getReferenceJDInfo(jdRef, jdMin, jdMax, n) || n < 2 || (jdMax - jdMin) * 86400.0 <= 0) {
+    mShowWarning(Text(_DlgImageComputationSequenceNeedsTwo));
+  } else if (mChooseNumberOfFrames && mChooseNumberOfFrames((jdMax - jdMin) * 86400.0, frames) && frames >= 1) {
     int kept = 0;
     for (int i = 0; i < frames; ++i) {
       mVideoFrameNumber = i;

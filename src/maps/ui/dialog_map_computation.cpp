@@ -68,6 +68,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 std::function<void(TClassConfig&, const QString&, QWidget*)> TDialogMapComputation::sOpenImageMeasurement;
@@ -102,6 +103,39 @@ class TGridStepEditor : public QAbstractSpinBox {
 
  private:
   std::function<void(bool up)> mStep;
+};
+
+// The map width: the arrows stay within the bounds, but a typed width beyond
+// them stays in the field, so that the input check can name the bounds
+// instead of the field cutting the number or taking the previous one back.
+class TMapWidthSpinBox : public QSpinBox {
+ public:
+  static constexpr int kLowest = 10, kHighest = 16000;
+  explicit TMapWidthSpinBox(QWidget* parent) : QSpinBox(parent) { setRange(0, std::numeric_limits<int>::max()); }
+  static bool InBounds(int width) { return width >= kLowest && width <= kHighest; }
+  void stepBy(int steps) override {
+    const int64_t wanted = std::clamp<int64_t>(int64_t(value()) + int64_t(steps) * singleStep(), kLowest, kHighest);
+    setValue(int(wanted));
+    selectAll();
+  }
+  // As wide as the bounds' numbers need, not the typing range's.
+  QSize sizeHint() const override { return Narrowed(QSpinBox::sizeHint()); }
+  QSize minimumSizeHint() const override { return Narrowed(QSpinBox::minimumSizeHint()); }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    StepEnabled e = StepNone;
+    if (value() < kHighest) e |= StepUpEnabled;
+    if (value() > kLowest) e |= StepDownEnabled;
+    return e;
+  }
+
+ private:
+  QSize Narrowed(QSize s) const {
+    const QFontMetrics fm(font());
+    const int extra = fm.horizontalAdvance(textFromValue(maximum())) - fm.horizontalAdvance(textFromValue(kHighest));
+    return QSize(s.width() - std::max(0, extra), s.height());
+  }
 };
 
 // The grid's cell editors. Values never go through an editor's text: a
@@ -538,8 +572,7 @@ void TDialogMapComputation::BuildMapLayoutGroup(QWidget* box, QHBoxLayout* row) 
   auto* ll = new QGridLayout(layout);
   auto* widthLabel = new QLabel(layout);
   widthLabel->setObjectName(QStringLiteral("MapWidth_DSC"));
-  MapWidthEdit = new QSpinBox(layout);
-  MapWidthEdit->setRange(10, 16000);
+  MapWidthEdit = new TMapWidthSpinBox(layout);
   ButtonSetOptimumMapWidth = new QToolButton(layout);
   ButtonSetOptimumMapWidth->setText(QStringLiteral("<"));
   MapWidth_Postfix = new QLabel(layout);
@@ -616,6 +649,12 @@ void TDialogMapComputation::ConnectOptions() {
     if (mDlgInitialisierung) return;
     TransferSettings(false);
     CheckInput();
+  });
+  // A width outside the bounds keeps the field, selected, as the left edge does.
+  connect(MapWidthEdit, &QSpinBox::editingFinished, this, [this] {
+    if (TMapWidthSpinBox::InBounds(MapWidthEdit->value())) return;
+    MapWidthEdit->selectAll();
+    MapWidthEdit->setFocus();
   });
   connect(ButtonSetOptimumMapWidth, &QToolButton::clicked, this, &TDialogMapComputation::SetOptimumMapWidthClick);
   connect(LaengeKLinks, &QLineEdit::textChanged, this, [this] {
@@ -842,7 +881,8 @@ void TDialogMapComputation::TransferSettings(bool toControls) {
     Projection[std::clamp(int(s.mData.mMapProjectionType), 0, 3)]->setChecked(true);
     Orientation[std::clamp(int(s.mData.mMapOrientation), 0, 1)]->setChecked(true);
     Latitudes[std::clamp(int(s.mData.mMapLatitudes), 0, 1)]->setChecked(true);
-    MapWidthEdit->setValue(s.mData.mMapWidth);
+    MapWidthEdit->setValue(
+        std::clamp(s.mData.mMapWidth, int32_t(TMapWidthSpinBox::kLowest), int32_t(TMapWidthSpinBox::kHighest)));
     LaengeKLinks->setText(QString::number(s.mData.mMapLongitudeLeft, 'g', 12));
     AutomaticBrightnessCorrection->setChecked(s.mWithAutomaticBrightnessCorrection);
     CheckPhotometricPlanarisation->setChecked(s.mData3.mUsePhotometricPlanarisationForLimbDarkeningCorrection);
@@ -865,7 +905,8 @@ void TDialogMapComputation::TransferSettings(bool toControls) {
       if (Orientation[i]->isChecked()) s.mData.mMapOrientation = TMapOrientation(i);
       if (Latitudes[i]->isChecked()) s.mData.mMapLatitudes = TMapLatitudes(i);
     }
-    s.mData.mMapWidth = MapWidthEdit->value();
+    // A width outside the bounds is not stored: the input check names it.
+    if (TMapWidthSpinBox::InBounds(MapWidthEdit->value())) s.mData.mMapWidth = MapWidthEdit->value();
     double left = 0;
     if (LaengeKLinks->text() != QString::number(s.mData.mMapLongitudeLeft, 'g', 12) &&
         ReadMapLongitude(LaengeKLinks->text(), Planet(), left))
@@ -905,7 +946,7 @@ void TDialogMapComputation::CheckInput() {
       message = Text(_DlgMapComputation25);
     }
   }
-  if (MapWidthEdit->value() < 10 || MapWidthEdit->value() > 16000) message = Text(_DlgMapComputation90);
+  if (!TMapWidthSpinBox::InBounds(MapWidthEdit->value())) message = Text(_DlgMapComputation90);
   mValid = message.isEmpty();
   if (mValid) {
     QString modifications;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShowEvent>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -384,6 +385,16 @@ QWidget* TDialogImageView::ToolBarWidget(const char* name) const {
 void TDialogImageView::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() == QEvent::LanguageChange || e->type() == QEvent::StyleChange) ApplyTextsAndLayout();
+}
+
+// The fit at creation knows only the screen: a viewer that a window then
+// places into the child area, whose frame takes its own size there, fits
+// itself to that area when it is first shown in it.
+void TDialogImageView::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (mFittedInChildArea || !qobject_cast<QMdiSubWindow*>(parentWidget())) return;
+  mFittedInChildArea = true;
+  FitToMainWindow();
 }
 
 // ---------------------------------------------------------------- picture

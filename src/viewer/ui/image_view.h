@@ -160,6 +160,7 @@ class TDialogImageView : public QWidget, public TRepaintableWindow {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   TDialogImageView();
@@ -236,6 +237,8 @@ class TDialogImageView : public QWidget, public TRepaintableWindow {
   bool mValid = true;
   QPointer<QObject> mParentTool;
   bool mHadParentTool = false;
+  // Set once the viewer was fitted to the child area it was first shown in.
+  bool mFittedInChildArea = false;
   // Cross-hair and rubber band follow the mouse; -1 = none.
   QPointF mCross{-1, -1};
   QPointF mLineEnd{-1, -1};
