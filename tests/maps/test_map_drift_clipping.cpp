@@ -76,7 +76,7 @@ TEST(MapDriftClipping, AnOverexposedColourImagePairTellsItsClippedSamplesInGreyA
   const QString overexposed = f.Config().GetIDString(_DlgDriftExtractionClippedOverexposed);
   for (const TBildKanal channel : {_Graubild, _Rotkanal}) {
     QStringList protocol;
-    jupitertruth::ExtractThroughWindow(
+    const auto records = jupitertruth::ExtractThroughWindow(
         f, f.ImsPath(QStringLiteral("over0")), f.ImsPath(QStringLiteral("over1")),
         [&](TClassConfigDriftExtraction& s) { s.mData.mChannel = channel; }, &protocol);
     const std::string all = protocol.join(QLatin1Char('\n')).toStdString();
@@ -95,5 +95,10 @@ TEST(MapDriftClipping, AnOverexposedColourImagePairTellsItsClippedSamplesInGreyA
     }
     EXPECT_TRUE(protocol.contains(QStringLiteral("  ") + overexposed)) << all;
     EXPECT_FALSE(protocol.contains(QStringLiteral("  ") + lambert)) << all;
+    const jupitertruth::TTally t = jupitertruth::Tally(
+        records, [](double lat) { return jupitertruth::BandsTruth(lat, 1.5); }, 3);
+    // What is left gives true drifts only.
+    EXPECT_EQ(t.outside, 0) << t.notes.toStdString();
+    EXPECT_EQ(t.plain, 0) << t.notes.toStdString();
   }
 }
