@@ -42,12 +42,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QTextOption>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
