@@ -47,6 +47,20 @@ const QString kNoValue = QStringLiteral("        -");
 // into one strip (a quarter of a degree left blends at such edges).
 constexpr double kSideStripDeg = 0.5;
 
+// The stages of a latitude's comparison, each the one that turned it down;
+// a latitude is counted under the furthest its intervals reached. Clipping
+// is a lack of coverage that the clipped samples left out caused.
+enum TStage : int {
+  kByCoverage,
+  kByClipping,
+  kByContrast,
+  kBySignificance,
+  kByLikeDepth,
+  kByDriftLimits,
+  kBySideStrips,
+  kStages
+};
+
 }  // namespace
 
 // What the latitudes share, fixed before the loop.
@@ -70,9 +84,8 @@ struct TClassDriftExtractionRun::TLatitudeResult {
   bool found = false;
   double minVel = 1e300, maxVel = -1e300, minDrift = 1e300, maxDrift = -1e300, minGlobal = 1e300, maxGlobal = -1e300;
   double latC = 0, latG = 0;
-  // How far the best interval got: 0 coverage, 1 contrast, 2 significance,
-  // 3 the drift limits of the body (the stage that turned it down).
-  int stage = 0;
+  // How far the best interval got (TStage).
+  int stage = kByCoverage;
   // Samples of the latitude's strip that each input had, and of those the
   // ones it gave none for as clipped.
   std::array<int, 2> sampled{}, clipped{};
@@ -339,46 +352,35 @@ bool TClassDriftExtractionRun::PrepareOutput() {
   return true;
 }
 
-namespace {
-
-// The text in lines of at most `width` characters, broken at blanks where it
-// has them (else anywhere), each indented by two blanks.
-QStringList IndentedLines(const QString& text, qsizetype width) {
-  QStringList lines;
-  QString line;
-  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    if (!line.isEmpty() && line.size() + 1 + word.size() > width) lines << line, line.clear();
-    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
-    while (line.size() > width) lines << line.left(width), line.remove(0, width);
-  }
-  if (!line.isEmpty()) lines << line;
-  for (QString& l : lines) l.prepend(QStringLiteral("  "));
-  return lines;
-}
-
-}  // namespace
-
 QStringList TClassDriftExtractionRun::ClippedLines() const {
   QStringList lines;
+  bool lambert = false, overexposed = false;
+  const TClassMeasurementImage* inputs[2] = {mImage1.get(), mImage2.get()};
   for (size_t input = 0; input < 2; ++input) {
     if (mSamplesClipped[input] == 0 || mSamplesRead[input] == 0) continue;
     const double share = 100.0 * double(mSamplesClipped[input]) / double(mSamplesRead[input]);
     lines << FormatText(mConfig->GetIDString(_DlgDriftExtractionClippedSamples),
                         {QString::number(input + 1), QString::number(share, 'f', share < 1 ? 2 : 1)});
+    (inputs[input] && inputs[input]->IsLimbCorrectedAfterLambert() ? lambert : overexposed) = true;
   }
-  // Why, once, in lines that the protocol's field shows whole at its first size.
-  if (!lines.isEmpty()) lines << IndentedLines(mConfig->GetIDString(_DlgDriftExtractionClippedWhy), 52);
+  // Why, once for each cause the clipped inputs had, indented under them.
+  if (lambert) lines << QStringLiteral("  ") + mConfig->GetIDString(_DlgDriftExtractionClippedWhy);
+  if (overexposed) lines << QStringLiteral("  ") + mConfig->GetIDString(_DlgDriftExtractionClippedOverexposed);
   return lines;
 }
 
 QStringList TClassDriftExtractionRun::TurnedDownLines() const {
   const TDriftExtractionSettings& d = mSettings->mData;
-  const TStringID parts[4] = {_DlgDriftExtractionNoneCoverage, _DlgDriftExtractionNoneContrast,
-                              _DlgDriftExtractionNoneSignificance, _DlgDriftExtractionNoneDriftLimits};
-  const QString limits[4] = {QString::number(d.mMinMappingLongitudesDeg), QString::number(d.mMinContrast),
-                             QString::number(d.mMinSignifikanz, 'f', 1), QString()};
+  // In the order of TStage.
+  const TStringID parts[kStages] = {_DlgDriftExtractionNoneCoverage,  _DlgDriftExtractionNoneClipped,
+                                    _DlgDriftExtractionNoneContrast,  _DlgDriftExtractionNoneSignificance,
+                                    _DlgDriftExtractionNoneLikeDepth, _DlgDriftExtractionNoneDriftLimits,
+                                    _DlgDriftExtractionNoneSideStrips};
+  const QString coverage = QString::number(d.mMinMappingLongitudesDeg), contrast = QString::number(d.mMinContrast),
+                significance = QString::number(d.mMinSignifikanz, 'f', 1);
+  const QString limits[kStages] = {coverage, coverage, contrast, significance, {}, {}, {}};
   QStringList reasons;
-  for (size_t i = 0; i < 4; ++i)
+  for (size_t i = 0; i < size_t(kStages); ++i)
     if (mLatitudesTurnedDown[i] > 0)
       reasons << FormatText(mConfig->GetIDString(parts[i]), {QString::number(mLatitudesTurnedDown[i]), limits[i]});
   if (mLatitudesPassed > 0 && reasons.isEmpty()) return {};
@@ -561,13 +563,25 @@ void TClassDriftExtractionRun::ComputeInterval(int k, TStrips& strips, double la
       if (InWindow(i * d.mDeltaLongDeg, lo, hi)) p1[size_t(i)] = raw1[size_t(i)], p2[size_t(i)] = raw2[size_t(i)];
     return matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz, d.mMinContrast, g.minPairs);
   };
+  // Too few pairs with the clipped samples left out: would the pairs have
+  // sufficed with them? (Rated as full scale; only the pair count matters.)
+  const auto shortOfCoverageByClipping = [&] {
+    bool any = false;
+    for (std::vector<int32_t>* p : {&p1, &p2})
+      for (int32_t& v : *p)
+        if (v == TClassMeasurementImage::kClippedSample) v = 65535, any = true;
+    return any && matcher.MatchProfiles(p1.data(), p2.data(), g.S, g.N, d.mMinSignifikanz, d.mMinContrast, g.minPairs)
+                          .mRejection != TProfileRejection::kCoverage;
+  };
   const TProfileMatchResult m = match(0);
   double dt = g.dt0, drift = 0;
   bool accepted = false;
-  int stage = m.mRejection == TProfileRejection::kContrast       ? 1
-              : m.mRejection == TProfileRejection::kSignificance ? 2
-              : m.mRejection == TProfileRejection::kNone         ? 3
-                                                                 : 0;
+  int stage = m.mRejection == TProfileRejection::kContrast       ? kByContrast
+              : m.mRejection == TProfileRejection::kSignificance ? kBySignificance
+              : m.mRejection == TProfileRejection::kLikeDepth    ? kByLikeDepth
+              : m.mRejection == TProfileRejection::kNone         ? kByDriftLimits
+                                                                 : kByCoverage;
+  if (stage == kByCoverage && shortOfCoverageByClipping()) stage = kByClipping;
   if (m.mAccepted) {
     double mean = 0;
     if (mImage1->GetMeanTimeIntervalTo(mImage2.get(), m.mShift * d.mDeltaLongDeg, mean)) dt = mean;
@@ -602,7 +616,7 @@ void TClassDriftExtractionRun::ComputeInterval(int k, TStrips& strips, double la
       const double sideDrift = s.mShift * d.mDeltaLongDeg / dt;
       least = std::min(least, sideDrift), most = std::max(most, sideDrift);
     }
-    if (most - least > err) accepted = false, stage = 2;
+    if (most - least > err) accepted = false, stage = kBySideStrips;
   }
   r.stage = std::max(r.stage, stage);
   if (!accepted) {
@@ -667,7 +681,7 @@ bool TClassDriftExtractionRun::Flush(TLatitudeResult& r) {
   if (r.found)
     ++mLatitudesPassed;
   else
-    ++mLatitudesTurnedDown[size_t(std::clamp(r.stage, 0, 3))];
+    ++mLatitudesTurnedDown[size_t(std::clamp(r.stage, 0, kStages - 1))];
   for (size_t input = 0; input < 2; ++input) {
     mSamplesRead[input] += r.sampled[input];
     mSamplesClipped[input] += r.clipped[input];

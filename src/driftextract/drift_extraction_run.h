@@ -103,7 +103,9 @@ class TClassDriftExtractionRun {
   // after how many gave a drift; none when every latitude gave one.
   QStringList TurnedDownLines() const;
   // One line for each input that gave samples as clipped (their share of
-  // the samples it had along the latitudes' strips), then why, indented.
+  // the samples it had along the latitudes' strips), then why, indented:
+  // a limb correction after Lambert's law for inputs corrected so, an
+  // overexposed picture for the others.
   QStringList ClippedLines() const;
   void EmitPreviousProtocol();
   void AddLine(const QString& line);
@@ -137,7 +139,8 @@ class TClassDriftExtractionRun {
   std::atomic<bool> mAbort{false};  // a failure while writing ends the other latitudes
   QString mLastComposedLine;
   int mLatitudesPassed = 0;
-  std::array<int, 4> mLatitudesTurnedDown{};                 // by coverage, contrast, significance, drift limits
+  // By the stage that turned each down (TLatitudeResult::stage).
+  std::array<int, 7> mLatitudesTurnedDown{};
   std::array<int64_t, 2> mSamplesRead{}, mSamplesClipped{};  // of each input, along the latitudes' strips
 
   std::atomic<bool> mPaused{false};

@@ -201,7 +201,10 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   // structure that stands still) that the comparison cannot tell apart.
   const bool rivalled = result.mRivalSignificance >= kLikeDepth * result.mSignificance;
   result.mAccepted = result.mSignificance > minSignificance && !besideUnrated && !rivalled;
-  if (besideUnrated && result.mSignificance > minSignificance) result.mRejection = TProfileRejection::kContrast;
+  if (besideUnrated && result.mSignificance > minSignificance)
+    result.mRejection = TProfileRejection::kContrast;
+  else if (rivalled && result.mSignificance > minSignificance)
+    result.mRejection = TProfileRejection::kLikeDepth;
   if (result.mAccepted) result.mRejection = TProfileRejection::kNone;
   return result;
 }

@@ -15,8 +15,9 @@
 constexpr int kMaxProfileIndex = 36000;
 constexpr int kMaxProfileShift = 18000;
 
-// The limit that turned a comparison down, in the order they are tested.
-enum class TProfileRejection { kNone, kCoverage, kContrast, kSignificance };
+// The limit that turned a comparison down, in the order they are tested
+// (kLikeDepth: significant, but another minimum of like depth beside it).
+enum class TProfileRejection { kNone, kCoverage, kContrast, kSignificance, kLikeDepth };
 
 struct TProfileMatchResult {
   bool mAccepted = false;

@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +83,15 @@ bool TClassMeasurementImage::IsImageMeasurement() const {
 
 bool TClassMeasurementImage::IsDriftCorrectedMap() const {
   return mValid && mImageInfo && mImageInfo->mData3.mIsMapWithDriftCorrection;
+}
+
+bool TClassMeasurementImage::IsLimbCorrectedAfterLambert() const {
+  if (!mValid || Planet() == _Moon) return false;
+  if (mImageMeasurementConfig) return mImageMeasurementConfig->mData2.mWithShadingCorrection;
+  if (!mImageInfo) return false;
+  const auto& entries = mImageInfo->ImageMeasurements();
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const auto& entry) { return entry->mData.mRandabschattungskorrektur; });
 }
 
 bool TClassMeasurementImage::LoadPicture(QString fileName) {
@@ -331,7 +341,12 @@ bool TClassMeasurementImage::StripHasMagenta(double x, double y) const {
   return AnyTap(x, y, true, [](int64_t p) { return ImageT::isMagenta(p); });
 }
 
-bool TClassMeasurementImage::IsClipped(int64_t pixel) const { return ChannelOf(pixel) >= mClippedValue; }
+bool TClassMeasurementImage::IsClipped(int64_t pixel) const {
+  if (mChannel == _Graubild)
+    return ImageT::RedValue(pixel) >= mClippedValue || ImageT::GreenValue(pixel) >= mClippedValue ||
+           ImageT::BlueValue(pixel) >= mClippedValue;
+  return ChannelOf(pixel) >= mClippedValue;
+}
 
 bool TClassMeasurementImage::TapsClipped(double x, double y, bool strip) const {
   return AnyTap(x, y, strip, [this](int64_t p) { return IsClipped(p); });

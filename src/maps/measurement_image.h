@@ -34,6 +34,12 @@ class TClassMeasurementImage {
   bool IsValid() const { return mValid; }
   bool IsImageMeasurement() const;
   bool IsDriftCorrectedMap() const;
+  // Whether the picture was corrected for its limb darkening after Lambert's
+  // law, which clips the limb of a disc darkened less than the law: an image
+  // whose settings switch the shading correction on, a map of which an image
+  // was taken with its limb-darkening correction (on a map's side file that
+  // correction cannot be told from the photometric planarisation).
+  bool IsLimbCorrectedAfterLambert() const;
   const ImageT* GetImage() const { return mImage.get(); }
   double GetJD() const;
   // jd less the light time of the Earth-body distance; jd itself when invalid.
@@ -84,7 +90,9 @@ class TClassMeasurementImage {
   // A value at the top of the range is a bound, not a brightness: the picture
   // was clipped there (a limb correction that overshoots full scale towards
   // the limb, an overexposed disc), and what it shows does not move with the
-  // planet. A sample whose taps read one gives none.
+  // planet. A sample whose taps read one gives none. The grey channel is
+  // clipped where any channel it mixes is: a colour picture overexposed in
+  // red alone mixes a plateau below full scale.
   bool IsClipped(int64_t pixel) const;
   // Whether a tap of the bicubic sample at (x, y) is clipped.
   bool TapsClipped(double x, double y, bool strip) const;

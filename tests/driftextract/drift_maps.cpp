@@ -37,7 +37,7 @@ double Clouds(double lon, double lat) {
 }
 
 bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width, const TSurface& surface,
-                         double discRadius) {
+                         double discRadius, bool limbCorrected) {
   const int height = width / 2;
   TMapComputationSettings s;
   s.mPlanet = planet;
@@ -66,6 +66,7 @@ bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int sys
       entry->mImageMeasurementConfig.mData.mUmrandung_Aspekt = 1.0;
     }
     entry->mData.mSystem = system;
+    entry->mData.mRandabschattungskorrektur = limbCorrected;
     entry->mData3.mModLongNull = 90.0 * k;
     entry->mData.mVonLaenge = std::fmod(cm - 90.0 * k - 45.0 + 720.0, 360.0);
     entry->mData.mBisLaenge = std::fmod(cm - 90.0 * k + 45.0 + 720.0, 360.0);

@@ -17,9 +17,10 @@ constexpr double kJD = 2460000.5;
 
 // Writes file (".png") and its transformation file; false when either fails.
 // With discRadius > 0 the entries show discs of that radius (pixels), which
-// sets the map's stated error; without, they have no disc.
+// sets the map's stated error; without, they have no disc. limbCorrected:
+// the entries were taken with their limb-darkening correction.
 bool WriteCylindricalMap(const QString& file, TPlanet planet, double jd, int system, int width, const TSurface& surface,
-                         double discRadius = 0);
+                         double discRadius = 0, bool limbCorrected = false);
 
 // Bands of structure along every circle of latitude, periodic in 360 degrees.
 double Clouds(double lon, double lat);

@@ -21,6 +21,7 @@
 #include "drift_maps.h"
 #include "driftextract/drift_extraction_checks.h"
 #include "driftextract/drift_extraction_run.h"
+#include "numerics/angles.h"
 #include "records/drift_data_files.h"
 #include "settings/config.h"
 #include "settings/config_drift_extraction.h"
@@ -213,14 +214,63 @@ TEST_F(DriftRun, ThePartialResultSaysWhyTheOtherLatitudesGaveNone) {
                                         QStringLiteral("  2 below the least contrast (25).")}));
 }
 
+// Each latitude without a drift is counted under the rule that refused it.
+// South of -15 degrees the clouds west of 180 stand still and those east of
+// it move 2 degrees: two minima of like depth. From -15 to +25 wide features
+// (far wider than the shift) stand still south of a sharp edge at +15 and
+// move north of it: strips beside the edge give the other motion. North of
+// +25 the maps are clipped but for 20 degrees of longitude, fewer than the
+// least mapped longitudes (30).
+TEST_F(DriftRun, EachRefusedLatitudeIsCountedUnderTheRuleThatRefusedIt) {
+  const auto wide = [](double lon, double lat) {
+    double v = 30000;
+    for (const int k : {19, 23, 29, 31, 37, 41, 47, 53})
+      v += 180000.0 / k * std::sin((k * lon + 37.0 * k * k + 11 * std::floor(lat / 5)) * M_PI / 180);
+    return v;
+  };
+  constexpr double kEdge = 15, kShift = 2;
+  const auto surface = [&](double shift) {
+    return [=](double lon, double lat) {
+      if (lat < -15) return drifttest::Clouds(Mod360(lon) >= 180 ? lon - shift : lon, lat);
+      if (lat < 25) return wide(lat >= kEdge ? lon - shift : lon, lat);
+      return Mod360(lon) < 20 ? drifttest::Clouds(lon - shift, lat) : 65535.0;
+    };
+  };
+  ASSERT_TRUE(
+      drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 720, surface(0), 200));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + 2, 2, 720,
+                                             surface(kShift), 200));
+  Settings().mData.mLatFromDeg = -30;
+  Settings().mData.mLatToDeg = 30;
+  Settings().mData.mLatStepDeg = 0.5;
+  ASSERT_TRUE(Run()) << mErrorText.toStdString();
+  // Of 121 latitudes: -30..-16 hold the two motions (29; -15.5 reads the
+  // still features beside them), 14.5..15.5 lie within half a degree of the
+  // edge (3), 24.5..30 read the clipped part (12, the first by its taps).
+  const qsizetype at = mLines.indexOf(FormatText(Text(_DlgDriftExtractionSomeLatitudes), {"77"}));
+  ASSERT_GE(at, 0) << mLines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(
+      mLines.mid(at + 1, 3),
+      QStringList(
+          {QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneClipped), {"12", "30"}) + QLatin1Char(';'),
+           QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneLikeDepth), {"29"}) + QLatin1Char(';'),
+           QStringLiteral("  ") + FormatText(Text(_DlgDriftExtractionNoneSideStrips), {"3"}) + QLatin1Char('.')}))
+      << mLines.join(QLatin1Char('\n')).toStdString();
+  for (const auto& r : Records()) {
+    const double lat = r->GetPlanetographicLatitudeInDeg();
+    EXPECT_TRUE(lat > -16 && lat < 24.5 && std::fabs(lat - kEdge) > 0.75) << lat;
+    EXPECT_NEAR(r->mData.Value(0), lat >= kEdge ? kShift / 2 : 0.0, r->mData.Value(2)) << lat;
+  }
+}
+
 // A map clipped at full scale over a part of its longitudes (as a limb
-// correction leaves the limb of a disc darkened less than its law): the
-// protocol ends with each input's share of clipped samples, which gave no
-// value, and the drifts come from the rest.
+// correction after Lambert's law leaves the limb of a disc darkened less
+// than its law): the protocol ends with each input's share of clipped
+// samples, which gave no value, and the drifts come from the rest.
 TEST_F(DriftRun, TheProtocolTellsTheShareOfClippedSamples) {
   const auto clippedFrom300 = [](double lon, double lat) { return lon >= 300 ? 65535.0 : drifttest::Clouds(lon, lat); };
-  ASSERT_TRUE(
-      drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 720, clippedFrom300));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("a.png")), _Jupiter, kJD, 2, 720, clippedFrom300,
+                                             0, true));
   ASSERT_TRUE(drifttest::WriteCylindricalMap(mDir.file(QStringLiteral("b.png")), _Jupiter, kJD + 2, 2, 720,
                                              [](double lon, double lat) { return drifttest::Clouds(lon - 2.0, lat); }));
   ASSERT_TRUE(Run()) << mErrorText.toStdString();
@@ -228,7 +278,8 @@ TEST_F(DriftRun, TheProtocolTellsTheShareOfClippedSamples) {
   ASSERT_EQ(records.size(), 7u);
   for (const auto& r : records) EXPECT_NEAR(r->mData.Value(0), 1.0, 2e-3);
   // 60 of 360 degrees, and the two columns beside them that read a clipped
-  // tap; then why, once, in lines the protocol's field shows whole.
+  // tap; then why, once, indented: the map was made with Lambert's limb
+  // correction (the protocol's field wraps the line).
   const qsizetype at = mLines.indexOf(QRegularExpression(QStringLiteral("Input 1: .*")));
   ASSERT_GE(at, 0) << mLines.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(
@@ -236,15 +287,7 @@ TEST_F(DriftRun, TheProtocolTellsTheShareOfClippedSamples) {
           .match(mLines[at])
           .hasMatch())
       << mLines[at].toStdString();
-  ASSERT_GT(mLines.size(), at + 2);
-  EXPECT_TRUE(mLines[at + 1].startsWith(QStringLiteral("  A picture clipped there shows no features:")));
-  QString why;
-  for (qsizetype i = at + 1; i < mLines.size(); ++i) {
-    EXPECT_TRUE(mLines[i].startsWith(QStringLiteral("  "))) << mLines[i].toStdString();
-    EXPECT_LE(mLines[i].size(), 54) << mLines[i].toStdString();
-    why += mLines[i].mid(2) + QLatin1Char(' ');
-  }
-  EXPECT_EQ(why.trimmed(), Text(_DlgDriftExtractionClippedWhy));
+  EXPECT_EQ(mLines.mid(at + 1), QStringList{QStringLiteral("  ") + Text(_DlgDriftExtractionClippedWhy)});
   for (const QString& line : mLines) EXPECT_FALSE(line.startsWith(QStringLiteral("Input 2:"))) << line.toStdString();
 }
 

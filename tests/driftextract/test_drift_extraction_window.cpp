@@ -16,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QToolButton>
 
@@ -292,6 +295,51 @@ TEST_F(DriftWindow, TheReasonsWhyLatitudesGaveNothingStandOneALine) {
   EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF"));
   EXPECT_TRUE(text.endsWith((reasons.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()))
       << text.right(200).constData();
+}
+
+// Every line of the protocol is wrapped to the field's width, at a larger
+// font as well: the clipped-samples lines and their reason run far beyond
+// it, and nothing may hide behind a sideways scroll bar. Saved, each line
+// stays one line.
+TEST_F(DriftWindow, EveryProtocolLineIsWrappedToTheFieldsWidth) {
+  const auto clippedFrom300 = [](double shift) {
+    return [shift](double lon, double lat) { return lon >= 300 ? 65535.0 : drifttest::Clouds(lon - shift, lat); };
+  };
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(Map("a.png"), _Jupiter, kJD, 2, 720, clippedFrom300(0)));
+  ASSERT_TRUE(drifttest::WriteCylindricalMap(Map("b.png"), _Jupiter, kJD + 2, 2, 720, clippedFrom300(2)));
+  Global().mImage1FileNameRelativ_WIDE = ToStoredPath(Map("a.png"));
+  Global().mImage2FileNameRelativ_WIDE = ToStoredPath(Map("b.png"));
+  Global().mResultFileNameRelativ_WIDE = ToStoredPath(Output());
+  for (const int points : {12, 20}) {
+    mConfig.mNumberFont.mData.mSize = points;
+    QFile::remove(Output());
+    TDialogDriftExtraction w(nullptr, mConfig, nullptr);
+    w.show();
+    ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+    w.ButtonStartClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+    EXPECT_TRUE(w.RetStr().isEmpty()) << w.RetStr().toStdString();
+    QPlainTextEdit& field = *w.mProgressProtocol;
+    EXPECT_EQ(field.font().pointSize(), points);
+    const QStringList lines = Memo(w);
+    const qsizetype why = lines.indexOf(QStringLiteral("  ") + Text(_DlgDriftExtractionClippedOverexposed));
+    ASSERT_GE(why, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(testutil::WaitFor([&] {
+      QTextBlock block = field.document()->findBlockByNumber(int(why));
+      return block.isValid() && block.layout() && block.layout()->lineCount() > 1;
+    })) << points
+        << " points: the reason stands on one line";
+    EXPECT_FALSE(field.horizontalScrollBar()->isVisible()) << points;
+    EXPECT_EQ(field.horizontalScrollBar()->maximum(), 0) << points;
+    const qreal width = field.viewport()->width();
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
+      for (int i = 0; block.layout() && i < block.layout()->lineCount(); ++i)
+        EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), width) << points << ": " << block.text().toStdString();
+    ASSERT_TRUE(w.SaveProtocolFile(w.SuggestedProtocolName()));
+    const QString saved = QString::fromUtf8(mDir.read(QStringLiteral("jup.txt")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\r\n  ") + Text(_DlgDriftExtractionClippedOverexposed) +
+                               QStringLiteral("\r\n")));
+  }
 }
 
 TEST_F(DriftWindow, ClipboardTakesHeadingAndDriftLinesWithoutDashes) {

@@ -177,7 +177,7 @@ TEST(ProfileMatch, TwoMotionsOfLikeDepthGiveNoDrift) {
                                ", shift " + std::to_string(shift) + ": q " + std::to_string(r.mSignificance) +
                                ", the other minimum " + std::to_string(r.mRivalSignificance);
       EXPECT_EQ(r.mAccepted, c.accepted) << what;
-      if (!c.accepted) EXPECT_EQ(r.mRejection, TProfileRejection::kSignificance) << what;
+      if (!c.accepted) EXPECT_EQ(r.mRejection, TProfileRejection::kLikeDepth) << what;
       if (c.accepted) EXPECT_NEAR(r.mShift, c.moving > c.still ? shift : 0.0, 0.5) << what;
     }
   }

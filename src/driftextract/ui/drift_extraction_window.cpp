@@ -42,12 +42,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -212,7 +212,11 @@ void TDialogDriftExtraction::BuildProtocolRows(QVBoxLayout* top) {
   mProgressProtocol = new QPlainTextEdit(this);
   mProgressProtocol->setObjectName(QStringLiteral("ProgressProtocol"));
   mProgressProtocol->setReadOnly(true);
-  mProgressProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Every line wrapped to the field's width, whatever the font and scale: a
+  // reason or a rule cut behind a sideways scroll bar was never read whole.
+  mProgressProtocol->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mProgressProtocol->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  mProgressProtocol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mProgressProtocol->setMinimumHeight(fontMetrics().height() * 14);
   top->addWidget(mProgressProtocol, 1);
 
@@ -759,9 +763,6 @@ void TDialogDriftExtraction::ShowNewProtocolLines() {
   if (lines.isEmpty()) return;
   mProgressProtocol->moveCursor(QTextCursor::End);
   mProgressProtocol->ensureCursorVisible();
-  // Following the cursor down, not sideways: after a long rule the lines
-  // that follow would show only their ends.
-  mProgressProtocol->horizontalScrollBar()->setValue(0);
 }
 
 void TDialogDriftExtraction::AskToCancel() {
