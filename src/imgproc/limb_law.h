@@ -35,6 +35,11 @@ struct LimbLawReport {
   // error is negative where the limb did not give a turn.
   double turn = 0;
   double turnSigma = -1;
+  // The share of the outline's difference of radii that the limb itself
+  // shows (1 for Jupiter's flattening, 0 for a round limb), and its standard
+  // error; negative where it was not measured.
+  double flattening = 1;
+  double flatteningSigma = -1;
 };
 
 // Moves the centre of e and sets its equatorial radius (the polar radius
