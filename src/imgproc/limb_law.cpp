@@ -686,7 +686,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   int32_t choices = 0;
   double moved = HUGE_VAL;  // pixels of centre and radius moved by the last round
   int used = 0;
-  double turnSigma = -1, flattening = 1, flatteningSigma = -1;
+  double turnSigma = -1;
   bool far = false;  // a round moved the outline by more than the offsets reach
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
@@ -766,7 +766,6 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       dt = fit.turn, turnSigma = fit.sigma, work.mPhiRad += dt;
     else
       dt = 0, turnSigma = -1;
-    flattening = fit.flattening, flatteningSigma = fit.flatteningSigma;
     const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
     const bool beyondReach = !AtWidestBlur(sigma) && moved > kClose * f.unit;
@@ -779,7 +778,6 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
   report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, AtWidestBlur(sigma)};
   report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
-  report.flattening = flattening, report.flatteningSigma = flatteningSigma;
   return true;
 }
 

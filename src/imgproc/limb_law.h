@@ -32,14 +32,10 @@ struct LimbLawReport {
   bool widestBlur = false;
   // The turn of the outline about its centre (radians, as mPhiRad) that the
   // limb asks for, and its standard error; the direction is kept, and the
-  // error is negative where the limb did not give a turn.
+  // error is negative where the limb did not give a turn (a limb that shows
+  // less than half of the outline's flattening gives none).
   double turn = 0;
   double turnSigma = -1;
-  // The share of the outline's difference of radii that the limb itself
-  // shows (1 for Jupiter's flattening, 0 for a round limb), and its standard
-  // error; negative where it was not measured.
-  double flattening = 1;
-  double flatteningSigma = -1;
 };
 
 // Moves the centre of e and sets its equatorial radius (the polar radius

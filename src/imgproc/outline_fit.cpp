@@ -31,10 +31,13 @@ namespace {
 
 constexpr double kThreeDeg = 0.05235987755982989;
 constexpr double kEightySevenDeg = 1.5184364492350668;
-// From this phase on the lit side tells the picture's sense.
+// From this phase on the lit side tells the picture's sense, and nearer
+// opposition where the lighting's correlation reaches kLitSideShows on a
+// picture whose sky is not levelled to black (below kBlackSky of the 16-bit
+// range).
 constexpr double kLitPhaseDeg = 3;
 constexpr double kLitSideShows = 0.3;
-constexpr double kBlackSky = 300;  // of the 16-bit range
+constexpr double kBlackSky = 300;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
@@ -381,11 +384,14 @@ bool OutlineFit::LineDirection(double& phi0) {
 // the same whichever way the frame pointed before (a frame started the other
 // way round read the belts of real pictures 0.2 and 1.3 degrees apart and
 // their centres up to 1.9 px apart). Where the phase is real the lit side
-// shows it. Nearer opposition the belts do: where the Earth stands a few
-// degrees above the equator the circles of latitude bow towards the pole in
-// view, and the belts gather sharply by latitude in the sense that bows them
-// as the picture does (the edge skeleton's pixels' squared latitude counts,
-// the sharpest within two degrees of the lines' direction). Both senses are
+// shows it, and on an unprocessed disc it does so down to a few tenths of a
+// degree (the mirrored pairs' log brightness follows the frame's lighting
+// with a correlation of 0.33-1.0 on rendered discs at phases of 0.4-11
+// degrees). Otherwise the belts do: where the Earth stands a few degrees
+// above the equator the circles of latitude bow towards the pole in view,
+// and the belts gather sharply by latitude in the sense that bows them as
+// the picture does (the edge skeleton's pixels' squared latitude counts, the
+// sharpest within two degrees of the lines' direction). Both senses are
 // scored alike and compared in one order, so that either start takes the
 // same. True when the outline's sense changed.
 bool OutlineFit::TakeThePicturesSense(double phi0) {
@@ -664,13 +670,16 @@ bool OutlineFit::Correct(double angle) {
   // The equatorial radius that falls short of the polar one times the
   // flattening is missing on the terminator side, as the phase defect is.
   const double flat = e.mB * PlanetAxisRatio[_Jupiter] - e.mA;
-  // Beyond what the phase takes away the shortfall is no terminator's: a
-  // processed picture's limb cut round (0.1-0.6 % from round where Jupiter's
-  // is 6.5 %) fell 3-8 px short, and moved to one side the outline moved
-  // with the frame's sense, to where the limb's match ended up to 3 px apart.
-  // The rest grows the radius about the centre.
+  // The terminator takes away at most the radius times the phase (the
+  // threshold's contour on a limb darkened towards it lies up to that much
+  // further in than on the lit side). A shortfall beyond it is no
+  // terminator's: a processed picture's limb cut round (0.1-0.6 % from round
+  // where Jupiter's is 6.5 %) fell 3-15 px short at phases below a degree,
+  // and moved to one side the outline lay where the limb's match could not
+  // bring it back (13 px off on a round disc of radius 220). Such a
+  // shortfall grows the radius about the centre, beside the phase defect.
   if (flat >= -0.05) {
-    const double side = std::min(flat, std::max(std::fabs(d), e.mA * std::sin(std::fabs(pw) * kDeg)));
+    const double side = flat <= e.mA * std::sin(std::fabs(pw) * kDeg) ? flat : std::min(flat, std::fabs(d));
     ShiftAndGrow(pw < 0 ? -side : side, lean);
     e.mA += flat - side;
   }
@@ -707,7 +716,10 @@ bool OutlineFit::FitLimb() {
 // The belts and the limb each give the direction, and each is weighed by
 // how firmly it holds it: the belts wave and carry spots, which their spread
 // shows only in part (a long wave can tilt several edges alike), and the
-// limb's offsets share the blur and the noise of neighbouring profiles.
+// limb's offsets share the blur and the noise of neighbouring profiles. A
+// limb that shows less than half of Jupiter's flattening gives no turn (the
+// limb's match leaves it out): a round limb's turn of 5-10 degrees, claiming
+// 6, was kept here over belts that held 0.2.
 // Without a preset aspect the limb's direction answers for the aspect read
 // too. Where the limb turns the outline further than the belts can err, the belt
 // transform took another family of edges: the limb's direction is kept, as
@@ -716,7 +728,7 @@ bool OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
   if (!(report.turnSigma >= 0)) return false;
   const double floor = std::max(kBeltAngleFloor, kBeltAnglePerBlur * report.sigma);
   const double belts = mBeltSigma >= 0 ? std::hypot(mBeltSigma, floor) : std::max(kLooseBeltAngle, floor);
-  double limb = std::hypot(report.turnSigma, kLimbAngleFloor) / std::clamp(report.flattening, 0.01, 1.0);
+  double limb = std::hypot(report.turnSigma, kLimbAngleFloor);
   if (!(BD.Aspektvorgabe > 0)) {
     const double q = 1 / PlanetAxisRatio[_Jupiter];
     const double mimic =
@@ -724,7 +736,7 @@ bool OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
     limb = std::hypot(limb, mimic);
   }
   const double turn = std::fabs(report.turn);
-  if ((turn > kBeltLimbToleranceDeg * kDeg && turn > kBeltsFarBeyondTheirErrors * limb) ||
+  if (turn > kBeltLimbToleranceDeg * kDeg ||
       (turn > kBeltsErrAtMostDeg * kDeg && turn > kBeltsFarBeyondTheirErrors * std::hypot(belts, limb))) {
     BD.Umrandung->mPhiRad += report.turn;
     BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
