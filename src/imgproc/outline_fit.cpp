@@ -32,12 +32,9 @@ namespace {
 constexpr double kThreeDeg = 0.05235987755982989;
 constexpr double kEightySevenDeg = 1.5184364492350668;
 // From this phase on the lit side tells the picture's sense, and nearer
-// opposition where the lighting's correlation reaches kLitSideShows on a
-// picture whose sky is not levelled to black (below kBlackSky of the 16-bit
-// range).
+// opposition where the lighting's correlation reaches kLitSideShows.
 constexpr double kLitPhaseDeg = 3;
 constexpr double kLitSideShows = 0.3;
-constexpr double kBlackSky = 300;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
@@ -384,10 +381,11 @@ bool OutlineFit::LineDirection(double& phi0) {
 // the same whichever way the frame pointed before (a frame started the other
 // way round read the belts of real pictures 0.2 and 1.3 degrees apart and
 // their centres up to 1.9 px apart). Where the phase is real the lit side
-// shows it, and on an unprocessed disc it does so down to a few tenths of a
-// degree (the mirrored pairs' log brightness follows the frame's lighting
-// with a correlation of 0.33-1.0 on rendered discs at phases of 0.4-11
-// degrees). Otherwise the belts do: where the Earth stands a few degrees
+// shows it, and where the limb shows its lighting it does so down to a few
+// tenths of a degree (the mirrored pairs' log brightness follows the
+// frame's lighting with a correlation of 0.33-1.0 on rendered discs at
+// phases of 0.4-11 degrees; the belts' bow, read on a widely blurred one at
+// 1.2 degrees, pointed the other way). Otherwise the belts do: where the Earth stands a few degrees
 // above the equator the circles of latitude bow towards the pole in view,
 // and the belts gather sharply by latitude in the sense that bows them as
 // the picture does (the edge skeleton's pixels' squared latitude counts, the
@@ -409,12 +407,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   trial.mOrie = southSense;
   double scale = 0;
   const double light = LightingScore(trial, &scale);
-  // A sky levelled to black marks a processed picture, whose sharpening and
-  // levels reshape the limb's brightness: near opposition its lit side is
-  // no guide (on real pictures half a degree from it, the limbs' lighting
-  // pointed the wrong way round, against the belts and the moons).
-  const bool processed = BD.BildArhGreen < kBlackSky;
-  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || (!processed && std::fabs(light) >= kLitSideShows * scale)) {
+  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || std::fabs(light) >= kLitSideShows * scale) {
     e.mOrie = light >= 0 ? southSense : northSense;
     return e.mOrie != own;
   }
