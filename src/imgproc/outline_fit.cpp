@@ -32,9 +32,12 @@ namespace {
 constexpr double kThreeDeg = 0.05235987755982989;
 constexpr double kEightySevenDeg = 1.5184364492350668;
 // From this phase on the lit side tells the picture's sense, and nearer
-// opposition where the lighting's correlation reaches kLitSideShows.
+// opposition where the lighting's correlation reaches kLitSideShows on a
+// picture whose sky is not levelled to black (a background below kBlackSky
+// of the 16-bit range).
 constexpr double kLitPhaseDeg = 3;
 constexpr double kLitSideShows = 0.3;
+constexpr double kBlackSky = 300;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
@@ -381,8 +384,8 @@ bool OutlineFit::LineDirection(double& phi0) {
 // the same whichever way the frame pointed before (a frame started the other
 // way round read the belts of real pictures 0.2 and 1.3 degrees apart and
 // their centres up to 1.9 px apart). Where the phase is real the lit side
-// shows it, and where the limb shows its lighting it does so down to a few
-// tenths of a degree (the mirrored pairs' log brightness follows the
+// shows it, and where the limb shows its lighting unprocessed it does so
+// down to a few tenths of a degree (the mirrored pairs' log brightness follows the
 // frame's lighting with a correlation of 0.33-1.0 on rendered discs at
 // phases of 0.4-11 degrees; the belts' bow, read on a widely blurred one at
 // 1.2 degrees, pointed the other way). Otherwise the belts do: where the Earth stands a few degrees
@@ -407,7 +410,13 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   trial.mOrie = southSense;
   double scale = 0;
   const double light = LightingScore(trial, &scale);
-  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || std::fabs(light) >= kLitSideShows * scale) {
+  // A sky levelled to black marks a processed picture, whose sharpening and
+  // levels reshape the limb's brightness: near opposition its lit side is
+  // no guide (on real pictures a degree from it, the limbs' lighting pointed
+  // against the sense the belts and the moons give, and the equator moved
+  // by 0.16 degrees, out of the belts' band).
+  const bool processed = BD.BildArhGreen < kBlackSky;
+  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || (!processed && std::fabs(light) >= kLitSideShows * scale)) {
     e.mOrie = light >= 0 ? southSense : northSense;
     return e.mOrie != own;
   }
