@@ -533,11 +533,13 @@ TEST(OutlineFitAccuracy, AnUprightEquatorTakesTheSideTheSunLights) {
 // The frame handed to the fit pointed either way: the outline is read from
 // the picture alone, and only the sense (which end is north) is the
 // frame's. Near opposition the phase cannot tell the two apart, and limbs
-// rounder than Jupiter (a processed picture's limb cut away, here drawn
-// round) hold no direction of their own: from a frame started the other
-// way round, such discs were fitted with their centre up to 5 px and their
-// angle up to 12 degrees from the other start's, and the limb's direction
-// kept over the belts'. At a real phase the lit side tells the sense.
+// rounder than Jupiter's (a processed picture's limb cut away, here drawn
+// round) hold no direction of their own. From the frame started the other
+// way round the round disc of radius 220 was fitted 13 px off on the other
+// side (its shortfall taken for the terminator's), the disc at a phase of
+// 0.4 degrees 0.53 px off, and the one at 7.5 degrees 4.6 px off; now each
+// from either start as from the right one. At a real phase the lit side
+// tells the sense.
 TEST(OutlineFitAccuracy, EitherStartOfTheFrameGivesOneOutline) {
   struct Case {
     double a, rot, phase, axisRatio;
