@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "astro/disc_coordinates.h"
@@ -66,6 +67,7 @@ constexpr double kEquatorLimb = 0.07;
 // conic) from the conic, whose own axis a wide blur on a phase turns by up to
 // 3 degrees: a turn beyond that is no answer.
 constexpr double kWidestTurn = 12 * std::numbers::pi / 180;
+constexpr double kLeastFlatteningShare = 0.5;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -561,9 +563,21 @@ bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, in
 // cloud feature at the limb, so their errors are not independent, and the
 // spread between the arcs shows it. False with too few
 // profiles.
-bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& turn, double& sigma) {
+//
+// A limb holds a direction only as far as it shows a flattening: the turn
+// reads the offsets' quarter waves against the outline's difference of
+// radii, and a limb rounder than the outline (a processed picture's limb
+// cut away) answers with noise that the arcs may share. The same offsets
+// with the polar radius free give the share of the outline's difference of
+// radii that the limb shows, and its error from the arcs.
+struct LimbTurnFit {
+  double turn = 0, sigma = -1;
+  double flattening = 1, flatteningSigma = -1;  // the share of the outline's a - b the limb shows
+};
+
+bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, LimbTurnFit& out) {
   struct Row {
-    double c[4], offset;
+    double c[5], offset;
     int arc;
     double weight;
   };
@@ -579,24 +593,33 @@ bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& t
     const Profile& p = *matched[n];
     const double lx = e.mA * std::cos(p.t), ly = e.mB * std::sin(p.t);
     const double tx = -lx * s - ly * c, ty = (lx * c - ly * s) * e.mAspekt;
+    // The limb point's change per pixel of polar radius alone.
+    const double st = std::sin(p.t), bx = -st * s, by = st * c * e.mAspekt;
     const int arc = std::clamp(int(p.t / (2 * std::numbers::pi) * kArcs), 0, kArcs - 1);
-    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny}, p.offset, arc, weights[n]});
+    rows.push_back({{p.nx, p.ny, p.ax * p.nx + p.ay * p.ny, tx * p.nx + ty * p.ny, bx * p.nx + by * p.ny},
+                    p.offset,
+                    arc,
+                    weights[n]});
   }
-  const auto solve = [&rows](int without, double sol[4]) {
-    TClassLeastSquareFit fit(4);
+  // Four unknowns (centre, radius, turn), or five with the polar radius.
+  const auto solve = [&rows](int without, int unknowns, double sol[5]) {
+    TClassLeastSquareFit fit(unknowns);
     int n = 0;
     for (const Row& r : rows)
       if (r.arc != without) {
         const double sw = std::sqrt(r.weight);
-        fit.AddValue(std::array<double, 5>{sw * r.c[0], sw * r.c[1], sw * r.c[2], sw * r.c[3], sw * r.offset}), ++n;
+        std::array<double, 6> v{};
+        for (int i = 0; i < unknowns; ++i) v[size_t(i)] = sw * r.c[i];
+        v[size_t(unknowns)] = sw * r.offset;
+        fit.AddValue(std::span<const double>(v.data(), size_t(unknowns) + 1)), ++n;
       }
     std::vector<double> x;
     if (n < kLeastProfiles || !fit.GetResult(x)) return false;
-    for (int i = 0; i < 4; ++i) sol[i] = x[size_t(i)];
+    for (int i = 0; i < unknowns; ++i) sol[i] = x[size_t(i)];
     return true;
   };
-  double sol[4];
-  if (!solve(-1, sol)) return false;
+  double sol[5];
+  if (!solve(-1, 4, sol)) return false;
   // Without the profiles that disagree, as the centre's step leaves them out.
   std::vector<double> r;
   for (const Row& row : rows)
@@ -606,18 +629,30 @@ bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, double& t
   for (size_t i = 0; i < rows.size(); ++i)
     if (r[i] <= limit) kept.push_back(rows[i]);
   rows.swap(kept);
-  if (!solve(-1, sol)) return false;
-  turn = sol[3];
-  double sum = 0, sum2 = 0;
-  int arcs = 0;
+  if (!solve(-1, 4, sol)) return false;
+  const double turn = sol[3];
+  const double difference = e.mA - e.mB;
+  double sum = 0, sum2 = 0, flat = 0, flat2 = 0;
+  int arcs = 0, flatArcs = 0;
   for (int a = 0; a < kArcs; ++a) {
-    double part[4];
-    if (!solve(a, part)) return false;
+    double part[5];
+    if (!solve(a, 4, part)) return false;
     sum += part[3], sum2 += part[3] * part[3], ++arcs;
+    if (difference > 0 && solve(a, 5, part)) {
+      const double share = (difference - part[4]) / difference;
+      flat += share, flat2 += share * share, ++flatArcs;
+    }
   }
   const double mean = sum / arcs;
-  sigma = std::sqrt(std::max(0.0, (sum2 / arcs - mean * mean) * (arcs - 1)));
-  return std::isfinite(turn) && std::isfinite(sigma);
+  out.turn = turn;
+  out.sigma = std::sqrt(std::max(0.0, (sum2 / arcs - mean * mean) * (arcs - 1)));
+  double whole[5];
+  if (difference > 0 && flatArcs == kArcs && solve(-1, 5, whole)) {
+    const double m = flat / flatArcs;
+    out.flattening = (difference - whole[4]) / difference;
+    out.flatteningSigma = std::sqrt(std::max(0.0, (flat2 / flatArcs - m * m) * (flatArcs - 1)));
+  }
+  return std::isfinite(out.turn) && std::isfinite(out.sigma);
 }
 
 }  // namespace
@@ -720,9 +755,15 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // The offsets are read on a quarter-pixel grid, which holds a small
     // offset back: the turn is found in steps, as the centre and the radius.
     double dt = 0;
-    if (LimbTurn(group > 1 ? grouped : profiles, work, dt, turnSigma) &&
-        std::fabs(work.mPhiRad + dt - e.mPhiRad) < kWidestTurn)
-      work.mPhiRad += dt;
+    // A limb that shows less than half the outline's flattening beyond its
+    // error gives no turn: on the rounded limbs of processed pictures (0.16
+    // to 0.5 of it, where rendered Jupiters show 0.99-1.00) the steps walked
+    // by noise up to the widest turn, and moved the centre with them.
+    LimbTurnFit fit;
+    if (LimbTurn(group > 1 ? grouped : profiles, work, fit) &&
+        (fit.flatteningSigma < 0 || fit.flattening - 2 * fit.flatteningSigma >= kLeastFlatteningShare) &&
+        std::fabs(work.mPhiRad + fit.turn - e.mPhiRad) < kWidestTurn)
+      dt = fit.turn, turnSigma = fit.sigma, work.mPhiRad += dt;
     else
       dt = 0, turnSigma = -1;
     const double turned = std::fabs(dt) * (work.mA - work.mB);

@@ -32,7 +32,8 @@ struct LimbLawReport {
   bool widestBlur = false;
   // The turn of the outline about its centre (radians, as mPhiRad) that the
   // limb asks for, and its standard error; the direction is kept, and the
-  // error is negative where the limb did not give a turn.
+  // error is negative where the limb did not give a turn (a limb that shows
+  // less than half of the outline's flattening gives none).
   double turn = 0;
   double turnSigma = -1;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
 #include "astro/planet_constants.h"
 #include "imaging/image_loading.h"
@@ -30,6 +31,13 @@ namespace {
 
 constexpr double kThreeDeg = 0.05235987755982989;
 constexpr double kEightySevenDeg = 1.5184364492350668;
+// From this phase on the lit side tells the picture's sense, and nearer
+// opposition where the lighting's correlation reaches kLitSideShows on a
+// picture whose sky is not levelled to black (a background below kBlackSky
+// of the 16-bit range).
+constexpr double kLitPhaseDeg = 3;
+constexpr double kLitSideShows = 0.3;
+constexpr double kBlackSky = 300;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
@@ -180,6 +188,9 @@ class OutlineFit {
     e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
     if (!FitLimb()) return false;
     if (!Optimise()) return false;
+    // The outline was fitted in the sense the picture shows; it is the
+    // frame's to say which end is north.
+    e.mOrie = BD.Orie;
     ShowOutline(QStringLiteral("Jupiter mit entgueltiger Umrandung"));
     TStringID reason;
     if (!IsPlausibleFinalOutline(e, mLimb, SmallestRatio(), reason)) return Fail(reason);
@@ -220,10 +231,12 @@ class OutlineFit {
   bool JoinLimbTurn(const LimbLawReport& report);
   void BeltsOnBrightness();
   bool LineDirection(double& phi0);
+  bool TakeThePicturesSense(double phi0);
   bool Correct(double angle);
   void EquatorShift(double d, double lean, double& sx, double& sy) const;
   void ShiftAndGrow(double d, double lean);
   void FaceTheSun();
+  double LightingScore(const EllipseT& e, double* scale = nullptr) const;
   double TerminatorLean() const;
   void CorrectAspect();
   bool FitLimb();
@@ -366,6 +379,89 @@ bool OutlineFit::LineDirection(double& phi0) {
   return true;
 }
 
+// Which end of the equator's line is north is the frame's to say; the fit
+// reads the picture in the sense the picture shows, so that the outline is
+// the same whichever way the frame pointed before (a frame started the other
+// way round read the belts of real pictures 0.2 and 1.3 degrees apart and
+// their centres up to 1.9 px apart). Where the phase is real the lit side
+// shows it, and where the limb shows its lighting unprocessed it does so
+// down to a few tenths of a degree (the mirrored pairs' log brightness follows the
+// frame's lighting with a correlation of 0.33-1.0 on rendered discs at
+// phases of 0.4-11 degrees; the belts' bow, read on a widely blurred one at
+// 1.2 degrees, pointed the other way). Otherwise the belts do: where the Earth stands a few degrees
+// above the equator the circles of latitude bow towards the pole in view,
+// and the belts gather sharply by latitude in the sense that bows them as
+// the picture does (the edge skeleton's pixels' squared latitude counts, the
+// sharpest within two degrees of the lines' direction). Both senses are
+// scored alike and compared in one order, so that either start takes the
+// same. True when the outline's sense changed.
+bool OutlineFit::TakeThePicturesSense(double phi0) {
+  EllipseT& e = *BD.Umrandung;
+  if (!(e.mA > 8) || !(e.mB > 0)) return false;
+  static constexpr TBildOrientierung kOther[] = {_NR, _NV, _SR, _SV};
+  const TBildOrientierung own = e.mOrie, other = kOther[own];
+  const bool southUp = own == _SR || own == _SV;
+  const TBildOrientierung southSense = southUp ? own : other, northSense = southUp ? other : own;
+  // The lines' direction folded as the belts' angle is, within +-90 degrees.
+  phi0 -= std::numbers::pi * std::floor(phi0 / std::numbers::pi + 0.5);
+  EllipseT trial;
+  trial.Copy(&e);
+  trial.mPhiRad = phi0;
+  trial.mOrie = southSense;
+  double scale = 0;
+  const double light = LightingScore(trial, &scale);
+  // A sky levelled to black marks a processed picture, whose sharpening and
+  // levels reshape the limb's brightness: near opposition its lit side is
+  // no guide (on real pictures a degree from it, the limbs' lighting pointed
+  // against the sense the belts and the moons give, and the equator moved
+  // by 0.16 degrees, out of the belts' band).
+  const bool processed = BD.BildArhGreen < kBlackSky;
+  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || (!processed && std::fabs(light) >= kLitSideShows * scale)) {
+    e.mOrie = light >= 0 ? southSense : northSense;
+    return e.mOrie != own;
+  }
+  const RoIT& r = BD.BildRoI;
+  std::vector<std::array<double, 3>> voters;
+  for (int32_t y = r.ymin; y <= r.ymax; ++y)
+    for (int32_t x = r.xmin; x <= r.xmax; ++x) {
+      int64_t p;
+      mWork->GetPoint(x, y, p);
+      const int64_t g = ImageT::RankValue(p) >> 8;
+      if (g > 0) voters.push_back({double(x), double(y), double(g)});
+    }
+  if (voters.size() < 50) return false;
+  const int32_t n = std::max<int32_t>(16, int32_t(std::nearbyint(e.mA * 180 * std::sin(kDeg))));
+  const double perBin = (n - 1) / 180.0, q = e.mB / e.mA;
+  const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
+  const auto sharpest = [&](TBildOrientierung o) {
+    trial.mOrie = o;
+    std::vector<double> bins(size_t(n) + 2);
+    double best = 0;
+    for (int32_t i = -8; i <= 8; ++i) {
+      trial.mPhiRad = phi0 + i * 0.25 * kDeg;
+      std::fill(bins.begin(), bins.end(), 0.0);
+      for (const auto& v : voters) {
+        double xd, yd, lat, sinL, cosL, tanLat;
+        ImageToDisk(v[0], v[1], xd, yd, trial);
+        const double z = DiskDepth(xd, yd, sinD, cosD, q);
+        if (!(z >= 0 && z <= 1) || !DiskPointToLatAndLonOffset(sinL, cosL, lat, tanLat, xd, yd, z, sinD, cosD, q))
+          continue;
+        const double c = std::clamp((lat + 90) * perBin, 0.0, double(n - 1));
+        const int32_t c0 = int32_t(c);
+        const double f = c - c0;
+        bins[size_t(c0)] += v[2] * (1 - f), bins[size_t(c0) + 1] += v[2] * f;
+      }
+      double sum = 0;
+      for (double b : bins) sum += b * b;
+      best = std::max(best, sum);
+    }
+    return best;
+  };
+  const double south = sharpest(southSense), north = sharpest(northSense);
+  e.mOrie = south >= north ? southSense : northSense;
+  return e.mOrie != own;
+}
+
 bool OutlineFit::BeltAngle(double& angle) {
   EllipseT saved;
   saved.Copy(BD.Umrandung.get());
@@ -374,6 +470,17 @@ bool OutlineFit::BeltAngle(double& angle) {
   for (int i = 1; i <= 6 && hasP; ++i) savedP[size_t(i)] = BD.Umrandung->mP[i];
   double phi0 = 0;
   if (!LineDirection(phi0)) return false;
+  if (TakeThePicturesSense(phi0)) {
+    // The shading correction lit the disc as the frame had it: the edges
+    // are found again on the disc lit as the picture shows it.
+    const TBildOrientierung sense = BD.Umrandung->mOrie;
+    BD.Umrandung->Copy(&saved);
+    for (int i = 1; i <= 6 && hasP && !BD.Umrandung->mP.IsAbsent(); ++i) BD.Umrandung->mP[i] = savedP[size_t(i)];
+    BD.Umrandung->mOrie = sense;
+    mWork.reset();
+    if (!PrepareEdges() || !LineDirection(phi0)) return false;
+  }
+  saved.mOrie = BD.Umrandung->mOrie;
   if (!Step(_OrbelStr61)) return false;
   HoughT belts;
   const RoIT& r = BD.BildRoI;
@@ -420,10 +527,11 @@ bool OutlineFit::HoldToLimbAngle(double& angle) {
 // d times lean across it.
 void OutlineFit::EquatorShift(double d, double lean, double& sx, double& sy) const {
   const EllipseT& e = *BD.Umrandung;
-  const double along = BD.Orie == _SV || BD.Orie == _NV ? -d : d, across = -d * lean;
+  const TBildOrientierung o = e.mOrie;
+  const double along = o == _SV || o == _NV ? -d : d, across = -d * lean;
   const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
   sx = along * c - across * s, sy = along * s + across * c;
-  if (BD.Orie == _SR || BD.Orie == _SV) sx = -sx, sy = -sy;
+  if (o == _SR || o == _SV) sx = -sx, sy = -sy;
 }
 
 // Moves the centre by d along the equator and by d times lean across it, and
@@ -451,6 +559,14 @@ void OutlineFit::ShiftAndGrow(double d, double lean) {
 void OutlineFit::FaceTheSun() {
   EllipseT& e = *BD.Umrandung;
   if (std::fabs(std::remainder(e.mPhiRad, std::numbers::pi)) < kEightySevenDeg) return;
+  if (LightingScore(e) < 0) e.mPhiRad += e.mPhiRad > 0 ? -std::numbers::pi : std::numbers::pi;
+}
+
+// How well the lighting of outline e matches the picture's: positive where
+// the frame's Sun lights the side the picture shows lit, negative where it
+// lights the other. The frame turned by half a turn scores the same with the
+// sign changed.
+double OutlineFit::LightingScore(const EllipseT& e, double* scale) const {
   const auto& eph = Eph();
   const ImageT& image = *BD.Bild;
   const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(eph.mDejDeg * kDeg), cosD = std::cos(eph.mDejDeg * kDeg);
@@ -464,7 +580,7 @@ void OutlineFit::FaceTheSun() {
     return v > 0;
   };
   const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
-  double score = 0;
+  double score = 0, whole = 0;
   for (int32_t i = 0; i < n; ++i) {
     const double t = std::numbers::pi * (i + 0.5) / n;
     for (int32_t ring = 0; ring <= 8; ++ring) {
@@ -473,10 +589,12 @@ void OutlineFit::FaceTheSun() {
       if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
           !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
         continue;
-      score += std::log(here / there) * std::log(a / b);
+      const double term = std::log(here / there) * std::log(a / b);
+      score += term, whole += std::fabs(term);
     }
   }
-  if (score < 0) e.mPhiRad += e.mPhiRad > 0 ? -std::numbers::pi : std::numbers::pi;
+  if (scale) *scale = whole;
+  return score;
 }
 
 // The terminator stands square to the Sun's direction as seen on the disc,
@@ -554,7 +672,19 @@ bool OutlineFit::Correct(double angle) {
   // The equatorial radius that falls short of the polar one times the
   // flattening is missing on the terminator side, as the phase defect is.
   const double flat = e.mB * PlanetAxisRatio[_Jupiter] - e.mA;
-  if (flat >= -0.05) ShiftAndGrow(pw < 0 ? -flat : flat, lean);
+  // The terminator takes away at most the radius times the phase (the
+  // threshold's contour on a limb darkened towards it lies up to that much
+  // further in than on the lit side). A shortfall beyond it is no
+  // terminator's: a processed picture's limb cut round (0.1-0.6 % from round
+  // where Jupiter's is 6.5 %) fell 3-15 px short at phases below a degree,
+  // and moved to one side the outline lay where the limb's match could not
+  // bring it back (13 px off on a round disc of radius 220). Such a
+  // shortfall grows the radius about the centre, beside the phase defect.
+  if (flat >= -0.05) {
+    const double side = flat <= e.mA * std::sin(std::fabs(pw) * kDeg) ? flat : std::min(flat, std::fabs(d));
+    ShiftAndGrow(pw < 0 ? -side : side, lean);
+    e.mA += flat - side;
+  }
   return true;
 }
 
@@ -588,7 +718,10 @@ bool OutlineFit::FitLimb() {
 // The belts and the limb each give the direction, and each is weighed by
 // how firmly it holds it: the belts wave and carry spots, which their spread
 // shows only in part (a long wave can tilt several edges alike), and the
-// limb's offsets share the blur and the noise of neighbouring profiles.
+// limb's offsets share the blur and the noise of neighbouring profiles. A
+// limb that shows less than half of Jupiter's flattening gives no turn (the
+// limb's match leaves it out): a round limb's turn of 5-10 degrees, claiming
+// 6, was kept here over belts that held 0.2.
 // Without a preset aspect the limb's direction answers for the aspect read
 // too. Where the limb turns the outline further than the belts can err, the belt
 // transform took another family of edges: the limb's direction is kept, as

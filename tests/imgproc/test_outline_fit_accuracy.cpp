@@ -530,4 +530,58 @@ TEST(OutlineFitAccuracy, AnUprightEquatorTakesTheSideTheSunLights) {
   ExpectEachWithin(rows, 0.05, 0.15, 0.1);
 }
 
+// The frame handed to the fit pointed either way: the outline is read from
+// the picture alone, and only the sense (which end is north) is the
+// frame's. Near opposition the phase cannot tell the two apart, and limbs
+// rounder than Jupiter's (a processed picture's limb cut away, here drawn
+// round) hold no direction of their own. From the frame started the other
+// way round the round disc of radius 220 was fitted 13 px off on the other
+// side (its shortfall taken for the terminator's), the disc at a phase of
+// 0.4 degrees 0.53 px off, and the one at 7.5 degrees 4.6 px off; now each
+// from either start as from the right one. At a real phase the lit side
+// tells the sense.
+TEST(OutlineFitAccuracy, EitherStartOfTheFrameGivesOneOutline) {
+  struct Case {
+    double a, rot, phase, axisRatio;
+  } const cases[] = {
+      {220, 33.3, 0.6, 1.0}, {120, -61.7, -0.9, 1.0}, {300, 12.4, 0.4, 1.069375}, {250, -24.6, 7.5, 1.069375}};
+  static constexpr TBildOrientierung kOther[] = {_NR, _NV, _SR, _SV};
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, 1.8, 0.004, false, 19);
+    s.axisRatio = c.axisRatio, s.minnaert = 0.9;
+    const auto image = imgtest::MakeDisc(s);
+    char name[64];
+    std::snprintf(name, sizeof name, "r%.0f_rot%.1f_p%+.1f_q%.3f", c.a, c.rot, c.phase, c.axisRatio);
+    SCOPED_TRACE(name);
+    FitSetRow rows[2];
+    double phi[2] = {0, 0};
+    for (int start = 0; start < 2; ++start) {
+      auto bd = imgtest::FitStateFor(s, *image);
+      if (start == 1) bd->Orie = kOther[bd->Orie];
+      const TBildOrientierung handed = bd->Orie;
+      rows[start] = imgtest::MeasureFit(std::string(name) + (start ? "_other_start" : ""), *bd,
+                                        imgtest::FitTruth{s.x0, s.y0, s.a, s.rotDeg});
+      ASSERT_TRUE(rows[start].ok) << rows[start].message;
+      // The sense stays the frame's, and a round limb keeps nothing.
+      EXPECT_EQ(bd->Umrandung->mOrie, handed);
+      phi[start] = bd->Umrandung->mPhiRad;
+      if (c.axisRatio == 1.0) EXPECT_EQ(rows[start].message, "");
+    }
+    std::printf("%s", imgtest::FitTable({rows[0], rows[1]}).c_str());
+    EXPECT_NEAR(std::remainder(phi[0] - phi[1], std::numbers::pi) * 180 / std::numbers::pi, 0, 0.1);
+    // The equator along the belts on every disc (0.012-0.031 degrees). A
+    // round limb has no equatorial radius of Jupiter's to match, and the
+    // limb's match of a flattened outline places its centre 0.6-0.7 px off;
+    // with the whole shortfall of the round limb put on the terminator's
+    // side, 2.6 and 13 px.
+    for (const FitSetRow& r : rows) {
+      EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
+      EXPECT_LE(r.centre, c.axisRatio == 1.0 ? 0.75 : 0.05) << r.name;
+      if (c.axisRatio != 1.0) EXPECT_LE(std::fabs(r.radius), 0.05) << r.name;
+    }
+    EXPECT_LE(std::hypot(rows[0].dx - rows[1].dx, rows[0].dy - rows[1].dy), 0.1);
+    EXPECT_NEAR(rows[0].radius, rows[1].radius, 0.1);
+  }
+}
+
 }  // namespace

@@ -211,6 +211,74 @@ TEST(AutoOutline, F11ReadsWidelyBlurredDiscs) {
   }
 }
 
+// Processed pictures by an amateur (stacked, wavelet-sharpened, levelled to a
+// black sky, the faint outer limb cut away), each with an independent limb
+// centre and the belts' band of directions (see images/real/CREDITS.md).
+// F11 gives the outline from the picture alone: the frame's start, north up
+// or south up, decides only the sense. The 2022 pictures were taken half a
+// degree from opposition, where the phase tells neither sense from the other
+// and both starts give the same outline; their limbs are round to 0.1 and
+// 0.6 %, so their direction is the belts'.
+TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
+  struct Picture {
+    const char* file;
+    int year, month, day, hour;
+    double minutes;
+    double x, y, centreBound;   // the limb's centre, pixel centres, y down
+    double beltsFrom, beltsTo;  // the equator's direction, degrees counter-clockwise
+  } const pictures[] = {
+      {"jup2022_1001_0221_moons.png", 2022, 10, 1, 2, 21.45, 953.4, 545.5, 1.0, 171.0, 171.6},
+      {"jup2022_1001_0229_barlow.png", 2022, 10, 1, 2, 29.9167, 848.5, 653.5, 1.0, 52.3, 54.8},
+      // The limb centre ignores the 10 degree phase, which the fit takes in.
+      {"jup2020_0908_2350_grs.png", 2020, 9, 8, 23, 50.0, 402.4, 405.0, 1.5, 98.7, 101.0},
+  };
+  ModelFolders models;
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.file);
+    testutil::TempFolder dir;
+    const QString file = dir.file(QString::fromLatin1(p.file));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/") + QLatin1String(p.file), file));
+    struct Outline {
+      double x, y, r, equatorDeg, turnDeg;
+    } fitted[2];
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "north up" : "south up");
+      // A window of its own for each start, so that no note of the other
+      // start's fit stays in its status bar.
+      CommandWindow w;
+      // Aracaju, Brazil: 10 deg 57.5' S, 37 deg 2.5' W.
+      w.window->SetGeographicPosition(-(37 + 2.5 / 60), -(10 + 57.5 / 60), false);
+      w.window->SetDateTimeEdits(DateTimeToJD(p.year, p.month, p.day, p.hour, p.minutes, false), true);
+      ASSERT_TRUE(w.window->OpenImageFile(file));
+      ASSERT_TRUE(w.window->Ephem().mParameter->mPlanetenEphemeridenGueltig);
+      w.Settings().mData.mUmrandung_RotWinkelInRad = start == 0 ? 0.0 : std::numbers::pi;
+      w.Key(Qt::Key_F11);
+      ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+      EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+      // The limbs are round: the belts hold the direction, and no note says
+      // the limb's was kept.
+      EXPECT_FALSE(w.window->StatusText(2).contains(QStringLiteral("limb direction has been kept")))
+          << w.window->StatusText(2).toStdString();
+      const TImageMeasurementSettings& d = w.Settings().mData;
+      const double turn = d.mUmrandung_RotWinkelInRad * 180 / std::numbers::pi;
+      Outline& o = fitted[start];
+      o = {d.mUmrandung_xOrg, d.mUmrandung_yOrg, d.mUmrandung_rOrg, turn - 180 * std::floor(turn / 180), turn};
+      std::printf("%s %s: centre %.2f, %.2f, radius %.2f, equator %.2f deg, frame %.2f deg\n", p.file,
+                  start == 0 ? "north up" : "south up", o.x, o.y, o.r, o.equatorDeg, o.turnDeg);
+      // The sense stays the frame's.
+      EXPECT_EQ(std::cos(d.mUmrandung_RotWinkelInRad) > 0, start == 0);
+      EXPECT_LE(std::hypot(o.x - p.x, o.y - p.y), p.centreBound);
+      EXPECT_GE(o.equatorDeg, p.beltsFrom);
+      EXPECT_LE(o.equatorDeg, p.beltsTo);
+    }
+    // One outline from either start; at the 10 degree phase the lit side
+    // tells the sense, so there too.
+    EXPECT_LE(std::hypot(fitted[0].x - fitted[1].x, fitted[0].y - fitted[1].y), 0.1);
+    EXPECT_NEAR(fitted[0].r, fitted[1].r, 0.1);
+    EXPECT_NEAR(std::remainder(fitted[0].equatorDeg - fitted[1].equatorDeg, 180.0), 0, 0.1);
+  }
+}
+
 // A disc larger than the view at zoom 1, the window freshly opened on it: the
 // visible part holds the belts and at most bits of the limb, and the fit of
 // that part was refused. F11 fits the disc that the picture holds.
