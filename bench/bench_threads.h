@@ -37,6 +37,7 @@
 // theirs.
 
 #include "bench_paired.h"
+#include "goal_summary.h"
 
 #include "numerics/parallel_for.h"
 
@@ -55,20 +56,6 @@
 #include <vector>
 
 #include <time.h>
-
-// The lowest quartile of rounds (their minimum when there are fewer than eight).
-inline double LowQuartile(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[(v.size() - 1) / 4 * (v.size() >= 8)];
-}
-
-// The upper quartile (the maximum when there are fewer than eight).
-inline double HighQuartile(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() - 1 - (v.size() - 1) / 4 * (v.size() >= 8)];
-}
 
 // Processor time of all threads of the process so far.
 inline double ProcessCpuSeconds() {
@@ -277,11 +264,10 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   // The copy reads and writes its bytes.
   state.counters["copy_one_GBps"] = c1 > 0 ? 2 * copyGb / c1 : 0;
   state.counters["copy_all_GBps"] = cn > 0 ? 2 * copyGb / cn : 0;
-  // The copies' rate and the row's, both in row calls a second.
-  const double copiesRate = HighQuartile(independentRates), rowRate = mn > 0 ? 1 / mn : 0;
+  const TIndependentFigures figures = IndependentFigures(rounds.one, rounds.all, independentRates);
   state.counters["copies"] = independent.Copies();
-  state.counters["copies_x"] = copiesRate * m1;
-  state.counters["vs_independent"] = copiesRate > 0 ? rowRate / copiesRate : 0;
+  state.counters["copies_x"] = figures.copiesX;
+  state.counters["vs_independent"] = figures.vsIndependent;
   state.counters["goal_min_vs_independent"] = kGoalVsIndependent;
   char label[240];
   std::snprintf(label, sizeof label,

@@ -1,16 +1,22 @@
 #include "driftextract/profile_match.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "driftextract/profile_trend.h"
 #include "numerics/least_squares.h"
+#include "numerics/parallel_for.h"
 
 namespace {
 
 // Eight floats: one AVX register in the AVX2 copy of the sum, two SSE registers otherwise.
 using V8Float = float __attribute__((vector_size(32)));
+
+// Shifts rated by one thread at a time: about 50 us of work with the
+// default profiles (N 3600), far more than handing out a piece costs.
+constexpr int32_t kShiftsPerPiece = 64;
 
 // Float lanes stay exact enough over this many samples (at most 2^16 x 128 per
 // lane); the block sums are then carried on in double.
@@ -165,11 +171,16 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   }
 
   mScores.assign(size_t(2 * S + 1), kRejectedScore);
+  // Each shift is rated on its own: pieces of shifts go to whichever thread
+  // is free, so that the threads that have finished their own latitudes
+  // help with the last ones instead of waiting for them.
+  std::atomic<bool> paired = false;
+  ParallelForPieces(-S, S, kShiftsPerPiece, [&](int32_t j) {
+    if (RateShift(j, S, N, minContrast * 256.0, minPairs)) paired.store(true, std::memory_order_relaxed);
+  });
   double sumAccepted = 0, bestScore = -1e300;
   int accepted = 0, best = 0;
-  bool paired = false;
   for (int j = -S; j <= S; ++j) {
-    paired = RateShift(j, S, N, minContrast * 256.0, minPairs) || paired;
     const double score = mScores[size_t(j + S)];
     if (score == kRejectedScore) continue;
     ++accepted;

@@ -29,6 +29,9 @@
 
 namespace {
 
+// Rows a thread converts at a time: a few hundred kilobytes of pixels.
+constexpr int32_t kRowsPerPiece = 16;
+
 FIBITMAP* Mutable(const FIBITMAP* bitmap) { return const_cast<FIBITMAP*>(bitmap); }
 
 bool IsFITSExtension(const QString& ext) {
@@ -343,9 +346,12 @@ bool ConvertFreeBitmapToRGBA16(FreeImagePtr& bitmap) {
   const unsigned w = FreeImage_GetWidth(src), h = FreeImage_GetHeight(src);
   FreeImagePtr out(FreeImage_AllocateT(FIT_RGBA16, static_cast<int>(w), static_cast<int>(h), 64));
   if (!out) return false;
-  for (unsigned line = 0; line < h; ++line) {
-    auto* dst = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(out.get(), static_cast<int>(line)));
-    const BYTE* s = FreeImage_GetScanLine(src, static_cast<int>(line));
+  // Rows in pieces for whichever thread is free: a picture loaded beside
+  // other work (the de-rotation loads its first input while the view is
+  // made) would otherwise be converted on one thread while the rest wait.
+  ParallelForPieces(0, static_cast<int32_t>(h) - 1, kRowsPerPiece, [&](int32_t line) {
+    auto* dst = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(out.get(), line));
+    const BYTE* s = FreeImage_GetScanLine(src, line);
     for (unsigned x = 0; x < w; ++x) {
       if (type == FIT_BITMAP) {
         dst[x].red = static_cast<WORD>(s[4 * x + FI_RGBA_RED] * 256);
@@ -360,7 +366,7 @@ bool ConvertFreeBitmapToRGBA16(FreeImagePtr& bitmap) {
         dst[x] = FIRGBA16{p.red, p.green, p.blue, 0xFFFF};
       }
     }
-  }
+  });
   bitmap = std::move(out);
   return true;
 }

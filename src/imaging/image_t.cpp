@@ -102,15 +102,17 @@ bool ImageT::SetPixelsFromRGBA16Bitmap(FIBITMAP* bitmap) {
   std::unique_ptr<uint64_t, FreeDeleter> block(
       static_cast<uint64_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 8)));
   if (!block) return false;
-  for (int64_t line = 0; line < h; ++line) {
+  // Rows in pieces for whichever thread is free (a picture loaded beside
+  // other work); each thread first touches the pages it writes.
+  ParallelForPieces(0, static_cast<int32_t>(h) - 1, 16, [&](int32_t line) {
     // Scan line 0 is the bottom row in both layouts.
-    const auto* src = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(bitmap, static_cast<int>(line)));
-    uint64_t* dst = block.get() + line * w;
+    const auto* src = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(bitmap, line));
+    uint64_t* dst = block.get() + int64_t{line} * w;
     for (int64_t x = 0; x < w; ++x) {
       dst[x] = static_cast<uint64_t>(src[x].red) | (static_cast<uint64_t>(src[x].green) << 16) |
                (static_cast<uint64_t>(src[x].blue) << 32);
     }
-  }
+  });
   mPixels = std::move(block);
   Spalten = static_cast<int32_t>(w);
   Zeilen = static_cast<int32_t>(h);

@@ -3,11 +3,19 @@
 #include "imaging/image_loading.h"
 #include "imgproc/pixel_rows.h"
 
+#include "numerics/parallel_for.h"
+
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 using namespace imgproc;
 
 namespace {
+
+// Pixels of one band of rows of a count (a band per thread at a time): the
+// work of about 100 us, far more than handing it out costs.
+constexpr int32_t kPixelsPerBand = 1 << 17;
 
 template <int kShift>
 void CountShifted(const uint64_t* row, int32_t x0, int32_t x1, int64_t* c0, int64_t* c1) {
@@ -29,18 +37,27 @@ void CountLevels(const ImageT& image, const RoIT& roiIn, ChannelT channel, std::
   const int64_t all = (int64_t(roiIn.xmax) - roiIn.xmin + 1) * (int64_t(roiIn.ymax) - roiIn.ymin + 1);
   int64_t inside = 0;
   if (IsValueChannel(channel) && ClipToImage(image, roi)) {
-    int64_t c0[256] = {}, c1[256] = {};
-    for (int32_t y = roi.ymin; y <= roi.ymax; ++y) {
-      const uint64_t* row = RowOf(image, y);
-      switch (channel) {
-        case _Red_Channel: CountShifted<0>(row, roi.xmin, roi.xmax, c0, c1); break;
-        case _Green_Channel: CountShifted<16>(row, roi.xmin, roi.xmax, c0, c1); break;
-        case _Blue_Channel: CountShifted<32>(row, roi.xmin, roi.xmax, c0, c1); break;
-        default:
-          for (int32_t x = roi.xmin; x <= roi.xmax; ++x) ++c0[Rank(row[x]) >> 8];
+    // Bands of rows counted apart and added up: whole counts, the same in
+    // any order. A large region is counted on whichever threads are free.
+    const int32_t bandRows = std::max<int32_t>(1, kPixelsPerBand / (roi.xmax - roi.xmin + 1));
+    const int32_t bands = (roi.ymax - roi.ymin) / bandRows + 1;
+    std::mutex merge;
+    ParallelForPieces(0, bands - 1, 1, [&](int32_t band) {
+      int64_t c0[256] = {}, c1[256] = {};
+      const int32_t last = std::min(roi.ymax, roi.ymin + (band + 1) * bandRows - 1);
+      for (int32_t y = roi.ymin + band * bandRows; y <= last; ++y) {
+        const uint64_t* row = RowOf(image, y);
+        switch (channel) {
+          case _Red_Channel: CountShifted<0>(row, roi.xmin, roi.xmax, c0, c1); break;
+          case _Green_Channel: CountShifted<16>(row, roi.xmin, roi.xmax, c0, c1); break;
+          case _Blue_Channel: CountShifted<32>(row, roi.xmin, roi.xmax, c0, c1); break;
+          default:
+            for (int32_t x = roi.xmin; x <= roi.xmax; ++x) ++c0[Rank(row[x]) >> 8];
+        }
       }
-    }
-    for (int i = 0; i < 256; ++i) counts[size_t(i)] = c0[i] + c1[i];
+      const std::lock_guard<std::mutex> lock(merge);
+      for (int i = 0; i < 256; ++i) counts[size_t(i)] += c0[i] + c1[i];
+    });
     inside = (int64_t(roi.xmax) - roi.xmin + 1) * (int64_t(roi.ymax) - roi.ymin + 1);
   }
   // Outside the image reads as black; a selector without a value counts nothing.

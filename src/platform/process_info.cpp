@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace platform {
@@ -64,6 +65,15 @@ void OverrideProgramFolder(const QString& folder) {
 }
 
 int LogicalProcessorCount() {
+  // The processors this process may run on: a program started under taskset
+  // or in a container limited to a few cores would otherwise start a thread
+  // for every core of the machine and cut its work for them.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int allowed = CPU_COUNT(&set);
+    if (allowed > 0) return allowed;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }

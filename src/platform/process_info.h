@@ -22,6 +22,7 @@ QString ProgramFilePath();
 // Tests point the program folder somewhere else; an empty text restores the real one.
 void OverrideProgramFolder(const QString& folder);
 
+// The logical processors the process may run on (its affinity mask), at least 1.
 int LogicalProcessorCount();
 
 // Physical memory free for new allocations, in bytes (0 when unknown).

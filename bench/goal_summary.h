@@ -1,0 +1,58 @@
+#pragma once
+// The verdict of the benchmarks' Goal_ rows and the summary printed after
+// them, apart from the benchmark library: the bench reports through it, and
+// a test holds it to rows whose figures are known.
+//
+// A row's figure is found by the counter that holds its goal: a ratio to its
+// anchor (at most the goal), the time of a call (at most the goal) or, for a
+// thread row, its rate against as many independent one-thread copies of its
+// work run at once (vs_independent, at least the goal). A thread row without
+// copies to compare (a single processor) is "not measured", neither ok nor
+// short.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The lowest quartile of rounds (their minimum when there are fewer than eight).
+double LowQuartile(std::vector<double> v);
+
+// The upper quartile (the maximum when there are fewer than eight).
+double HighQuartile(std::vector<double> v);
+
+// What the copies' rounds say of a thread row: the copies' rate over one
+// alone (copies_x) and the row's rate over the copies' (vs_independent).
+// The row takes the lowest quartile of its times on one and on all threads;
+// the copies' rate (row calls a second, all copies together) its upper
+// quartile, so that a shared machine, which only ever adds time, moves both
+// alike.
+struct TIndependentFigures {
+  double copiesX = 0, vsIndependent = 0;
+};
+TIndependentFigures IndependentFigures(const std::vector<double>& oneSeconds, const std::vector<double>& allSeconds,
+                                       const std::vector<double>& copiesRates);
+
+struct TGoalRow {
+  std::string name, figureName, label, error;
+  double figure = 0, goal = 0;
+  std::vector<std::pair<std::string, double>> beside;
+  std::map<std::string, double> counters;
+  bool atMost = true, known = false;
+};
+
+// A row from its counters; `known` is false when none of them is a goal.
+TGoalRow GoalRowOf(const std::string& name, const std::string& label, const std::string& error,
+                   const std::map<std::string, double>& counters);
+
+enum class TGoalVerdict { kOk, kShort, kNotMeasured };
+TGoalVerdict Verdict(const TGoalRow& row);
+
+// The row's line of the summary: its name, verdict, figure and goal, the
+// counters beside and its label. A thread row that moves half of what the
+// band copy moves on as many threads or more says that it is bound by memory.
+std::string GoalRowLine(const TGoalRow& row);
+
+// The summary: the count of rows and shortfalls, the count of thread rows
+// held and not, then each row's line (rows in name order).
+std::vector<std::string> GoalSummaryLines(const std::map<std::string, TGoalRow>& rows, bool repetitions);

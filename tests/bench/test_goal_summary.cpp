@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "goal_summary.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A thread row's counters as the bench gives them, from its rounds: the
+// times of a call on one thread and on all, and the copies' rates (row calls
+// a second) measured beside.
+std::map<std::string, double> ThreadRow(const std::vector<double>& one, const std::vector<double>& all,
+                                        const std::vector<double>& copiesRates, int copies) {
+  const TIndependentFigures f = IndependentFigures(one, all, copiesRates);
+  return {{"goal_min_vs_independent", 0.85},
+          {"vs_independent", f.vsIndependent},
+          {"copies", copies},
+          {"copies_x", f.copiesX},
+          {"efficiency", 0.5},
+          {"vs_copy", 1.0}};
+}
+
+bool StartsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
+
+// Four processors; one call takes 10 ms on one thread, and four copies at
+// once each make 95 calls a second (380 row calls a second: copies_x 3.8).
+// A round the machine took away from the row (one slower call) and one from
+// the copies (a lower rate) must not change the verdict.
+const std::vector<double> kOne = {0.010, 0.0101, 0.0100, 0.0125, 0.0102, 0.0100, 0.0103, 0.0100, 0.0101};
+const std::vector<double> kCopies = {380, 379, 381, 300, 380, 378, 380, 382, 380};
+
+TEST(GoalSummary, ASerialThreadRowIsHeldShortAndAParallelOneHolds) {
+  struct Case {
+    const char* name;
+    std::vector<double> all;
+    int copies;
+    TGoalVerdict verdict;
+    double vsIndependent;
+  };
+  const Case cases[] = {
+      // The "threads" run one after the other: a quarter of the copies' rate.
+      {"Goal_Serial_Threads",
+       {0.0100, 0.0100, 0.0131, 0.0101, 0.0100, 0.0102, 0.0100, 0.0100, 0.0102},
+       4,
+       TGoalVerdict::kShort,
+       0.263},
+      // A serial part of a fifth: 10 / (2 + 8 / 4) ms, 0.66 of the copies.
+      {"Goal_FifthSerial_Threads",
+       {0.0040, 0.0040, 0.0052, 0.0040, 0.0041, 0.0040, 0.0040, 0.0040, 0.0041},
+       4,
+       TGoalVerdict::kShort,
+       0.658},
+      // Parallel: 2.7 ms a call, 0.97 of the copies.
+      {"Goal_Parallel_Threads",
+       {0.0027, 0.0027, 0.0035, 0.0027, 0.0028, 0.0027, 0.0027, 0.0027, 0.0028},
+       4,
+       TGoalVerdict::kOk,
+       0.975},
+      // One processor: no copies to compare.
+      {"Goal_OneProcessor_Threads", {0.0100, 0.0100, 0.0100}, 1, TGoalVerdict::kNotMeasured, 0.263},
+  };
+  std::map<std::string, TGoalRow> rows;
+  for (const Case& c : cases) {
+    const TGoalRow row = GoalRowOf(c.name, "", "", ThreadRow(kOne, c.all, kCopies, c.copies));
+    EXPECT_EQ(row.figureName, "vs_independent") << c.name;
+    EXPECT_NEAR(row.figure, c.vsIndependent, 0.001) << c.name;
+    EXPECT_NEAR(row.counters.at("copies_x"), 3.8, 0.001) << c.name;
+    EXPECT_EQ(Verdict(row), c.verdict) << c.name;
+    rows[c.name] = row;
+  }
+  // A row of the other kind and a skipped one count among the goals only.
+  rows["Goal_Copy_vs_Memcpy"] = GoalRowOf("Goal_Copy_vs_Memcpy", "", "", {{"goal_max", 2.0}, {"ratio", 1.4}});
+  rows["Goal_Skipped_Threads"] = GoalRowOf("Goal_Skipped_Threads", "", "no input", {});
+  const std::vector<std::string> lines = GoalSummaryLines(rows, false);
+  ASSERT_EQ(lines.size(), 2 + rows.size());
+  EXPECT_EQ(lines[0], "Goals: 6 rows, 3 short, 1 not measured");
+  EXPECT_EQ(lines[1],
+            "Thread rows against as many independent one-thread copies at once: 4 rows, 1 held, 2 not held, 1 not "
+            "measured");
+  // Lines in name order; each gives the verdict after the name.
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Goal_Copy_vs_Memcpy", "ok            ratio    1.400  goal <= 2"},
+      {"Goal_FifthSerial_Threads", "SHORT         vs_independent    0.658  goal >= 0.85  copies_x 3.800"},
+      {"Goal_OneProcessor_Threads", "not measured  vs_independent"},
+      {"Goal_Parallel_Threads", "ok            vs_independent    0.975  goal >= 0.85  copies_x 3.800"},
+      {"Goal_Serial_Threads", "SHORT         vs_independent    0.263  goal >= 0.85"},
+      {"Goal_Skipped_Threads", "SKIPPED       no input"},
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const std::string& line = lines[2 + i];
+    EXPECT_TRUE(StartsWith(line, expected[i].first + " ")) << line;
+    EXPECT_EQ(line.substr(59, expected[i].second.size()), expected[i].second) << line;
+  }
+  EXPECT_NE(lines[4].find("(no independent copies to compare)"), std::string::npos) << lines[4];
+}
+
+TEST(GoalSummary, ARowBoundByMemorySaysSoWithTheBandCopy) {
+  std::map<std::string, double> counters = ThreadRow(kOne, {0.0045, 0.0046, 0.0045}, kCopies, 4);
+  // 83 MB a call in 4.5 ms: 18.4 GB/s on all threads, where the band copy moves 30.
+  counters["all_GBps"] = 18.4;
+  counters["copy_all_GBps"] = 30.0;
+  const std::string bound = GoalRowLine(GoalRowOf("Goal_Stack_Threads", "", "", counters));
+  EXPECT_NE(bound.find("SHORT"), std::string::npos) << bound;
+  EXPECT_NE(bound.find("(bound by memory: 18.4 GB/s on all threads, 0.61 of the band copy's 30)"), std::string::npos)
+      << bound;
+  // A third of the band copy's rate is not the memory's limit.
+  counters["all_GBps"] = 10.0;
+  const std::string free = GoalRowLine(GoalRowOf("Goal_Stack_Threads", "", "", counters));
+  EXPECT_EQ(free.find("bound by memory"), std::string::npos) << free;
+}
+
+TEST(GoalSummary, QuartilesTakeTheRoundsLeastTouchedByOtherPrograms) {
+  // Fewer than eight rounds: the extremes; eight or more: the quartiles.
+  EXPECT_EQ(LowQuartile({3, 1, 2}), 1);
+  EXPECT_EQ(HighQuartile({3, 1, 2}), 3);
+  EXPECT_EQ(LowQuartile({9, 1, 8, 2, 7, 3, 6, 4, 5}), 3);
+  EXPECT_EQ(HighQuartile({9, 1, 8, 2, 7, 3, 6, 4, 5}), 7);
+  EXPECT_EQ(LowQuartile({}), 0);
+  const TIndependentFigures none = IndependentFigures({0.01}, {0.01}, {});
+  EXPECT_EQ(none.vsIndependent, 0);
+  EXPECT_EQ(none.copiesX, 0);
+}
+
+}  // namespace
