@@ -79,7 +79,7 @@ class TProfileMatcher {
 // low-texture nights, eight whole-window images each, whose rim rule leaves
 // about 130 degrees of a circle: such shifts matched the smooth ends nearly
 // as well as an oval's own shift matched the oval, and held its latitudes
-// under the least significance (2.8, with them not rated 3.2 to 4.4). Their
+// under the least significance (2.8 for the default 3.0). Their
 // poor scores stay: in the plain band of planarised maps they keep the still
 // seams' broad minimum under it.
 constexpr double kLeastOverlapShare = 0.5;
