@@ -174,12 +174,28 @@ TProfileMatchResult TProfileMatcher::MatchProfiles(const int32_t* p1, const int3
   // Each shift is rated on its own: pieces of shifts go to whichever thread
   // is free, so that the threads that have finished their own latitudes
   // help with the last ones instead of waiting for them.
+  mCounts.assign(size_t(2 * S + 1), 0.0);
   std::atomic<bool> paired = false;
   ParallelForPieces(-S, S, kShiftsPerPiece, [&](int32_t j) {
     if (RateShift(j, S, N, minContrast * 256.0, minPairs)) paired.store(true, std::memory_order_relaxed);
   });
   double sumAccepted = 0, bestScore = -1e300;
   int accepted = 0, best = 0;
+  // A shift that pairs far fewer samples than the best-paired one compares
+  // a small piece of either profile, mostly their smooth ends, which match
+  // well at almost any shift: scoring better than the well-paired shifts do
+  // on average, it says nothing of the features, yet would spread the scores
+  // and hide the features' own minimum. It is not rated.
+  double most = 0, wellSum = 0;
+  int well = 0;
+  for (size_t k = 0; k < mScores.size(); ++k)
+    if (mScores[k] != kRejectedScore) most = std::max(most, mCounts[k]);
+  for (size_t k = 0; k < mScores.size(); ++k)
+    if (mScores[k] != kRejectedScore && mCounts[k] >= kLeastOverlapShare * most) wellSum += mScores[k], ++well;
+  const double wellMean = well > 0 ? wellSum / well : 0;
+  for (size_t k = 0; k < mScores.size(); ++k)
+    if (mScores[k] != kRejectedScore && mCounts[k] < kLeastOverlapShare * most && mScores[k] > wellMean)
+      mScores[k] = kRejectedScore;
   for (int j = -S; j <= S; ++j) {
     const double score = mScores[size_t(j + S)];
     if (score == kRejectedScore) continue;
@@ -225,6 +241,7 @@ bool TProfileMatcher::RateShift(int j, int S, int N, double minContrast, int min
   const float* wu = mWU.data() + (j + S);
   double sum = 0, count = 0;
   PairSums(mA.data(), mWA.data(), u, wu, N + 1, sum, count);
+  mCounts[size_t(j + S)] = count;
   if (count < minPairs || count <= 0) return false;
   // Features wider than the trend's window lose part of their span with the
   // trend; away from the ends, where a wider line leaves little of a disc's

@@ -40,7 +40,9 @@ class TProfileMatcher {
   // ends (kWideTrendHalfWidthDeg), or less their running medians
   // (kMedianHalfWidthDeg); its score is the negative mean absolute difference
   // after the second profile has been brought to the first one's mean and
-  // mean deviation. Accepted when the best score stands out by more than
+  // mean deviation. A shift pairing fewer than kLeastOverlapShare of the
+  // samples of the best-paired one is not rated when it scores better than
+  // the better-paired shifts on average. Accepted when the best score stands out by more than
   // minSignificance, both its neighbours within -S..S were rated, and no
   // other minimum is of like depth (kLikeDepth).
   TProfileMatchResult MatchProfiles(const int32_t* p1, const int32_t* p2, int S, int N, double minSignificance,
@@ -69,7 +71,19 @@ class TProfileMatcher {
   // The two profiles less their trends.
   std::vector<double> mV1, mV2;
   std::vector<double> mScores;
+  // The samples paired at each shift, index j + S.
+  std::vector<double> mCounts;
 };
+
+// A shift pairing fewer than this share of the samples of the best-paired
+// shift compares little more than the profiles' ends. Measured on maps of
+// low-texture nights, eight whole-window images each, whose rim rule leaves
+// about 130 degrees of a circle: such shifts matched the smooth ends nearly
+// as well as an oval's own shift matched the oval, and held its latitudes
+// under the least significance (2.8 for the default 3.0). Their
+// poor scores stay: in the plain band of planarised maps they keep the still
+// seams' broad minimum under it.
+constexpr double kLeastOverlapShare = 0.5;
 
 // A best shift gives no drift when another minimum of the scores, apart from
 // it, stands out by this share of its significance or more. Measured on

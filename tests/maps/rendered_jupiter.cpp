@@ -130,12 +130,12 @@ double BandDrift(double lat, double ramp) {
   return 0.0;
 }
 
-double DriftingBandsAt(double lon, double lat, double days, double ovalLongitude, double ramp) {
+double DriftingBandsAt(double lon, double lat, double days, double ovalLongitude, double ramp, double texture) {
   const double base = Belts(lat);
   const double edge = std::min({std::clamp(std::fabs(lat - (kPlainFrom + kPlainTo) / 2) - 3.5, 0.0, 1.0),
                                 std::clamp(81.0 - std::fabs(lat), 0.0, 1.0)});
   const double l = lon - BandDrift(lat, ramp) * days;
-  double v = base * (1 + edge * (0.15 * ValueNoise(l, lat, 4, 2, 0) + 0.10 * ValueNoise(l, lat, 11, 5, 1)));
+  double v = base * (1 + texture * edge * (0.15 * ValueNoise(l, lat, 4, 2, 0) + 0.10 * ValueNoise(l, lat, 11, 5, 1)));
   for (int s = 0; s < 2; ++s) {
     const double dl = std::remainder(lon - (ovalLongitude + kBandDrift[s] * days), 360.0);
     const double db = lat - (kBandFrom[s] + kBandTo[s]) / 2;

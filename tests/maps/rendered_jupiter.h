@@ -70,12 +70,15 @@ std::optional<double> CloudsAndSpotsTruth(double latGraphic);
 // +15..+21 at +1.2 degrees a day (planetographic), the drift falling to none
 // as sin^2 over `ramp` degrees outside each band; a dark oval 6 by 4 degrees
 // in the middle of each band, at ovalLongitude at kJD. BandsTruth is the
-// drift at a latitude: none where nothing along the circle shows.
+// drift at a latitude: none where nothing along the circle shows. texture
+// scales the clouds (at 0.2 they span a few grey levels on a map, below the
+// drift extraction's least contrast, and the ovals are what a pair can give).
 constexpr double kBandFrom[2] = {-25.0, 15.0};
 constexpr double kBandTo[2] = {-19.0, 21.0};
 constexpr double kBandDrift[2] = {-0.5, 1.2};
 double BandDrift(double latGraphic, double ramp);
-double DriftingBandsAt(double lonII, double latGraphic, double days, double ovalLongitude, double ramp);
+double DriftingBandsAt(double lonII, double latGraphic, double days, double ovalLongitude, double ramp,
+                       double texture = 1);
 std::optional<double> BandsTruth(double latGraphic, double ramp);
 
 // A law of the disc's brightness by the cosines of incidence mu0 and
