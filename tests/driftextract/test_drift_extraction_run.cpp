@@ -91,6 +91,14 @@ class DriftRun : public ::testing::Test {
 
 QString Text(TStringID id) { return TClassConfig(false, false).GetIDString(id); }
 
+// Features of 7-19 degrees of longitude, changing every 5 degrees of latitude.
+double WideFeatures(double lon, double lat) {
+  double v = 30000;
+  for (const int k : {19, 23, 29, 31, 37, 41, 47, 53})
+    v += 180000.0 / k * std::sin((k * lon + 37.0 * k * k + 11 * std::floor(lat / 5)) * M_PI / 180);
+  return v;
+}
+
 }  // namespace
 
 TEST(DriftRunSizes, ProgressShiftRangeAndIntervalsFollowTheSettings) {
@@ -167,12 +175,7 @@ TEST_F(DriftRun, DriftsBeyondTheBodysLimitsGiveNoRecord) {
 // or none; away from the border each gives its own.
 TEST_F(DriftRun, AStripAcrossTheEdgeOfADriftingBandGivesNoBlendOfTheTwo) {
   // Features of 7-19 degrees, far wider than the band's shift of 1 degree.
-  const auto wide = [](double lon, double lat) {
-    double v = 30000;
-    for (const int k : {19, 23, 29, 31, 37, 41, 47, 53})
-      v += 180000.0 / k * std::sin((k * lon + 37.0 * k * k + 11 * std::floor(lat / 5)) * M_PI / 180);
-    return v;
-  };
+  const auto wide = WideFeatures;
   // Discs of radius 200 px, finer than the map: the stated error is half a
   // map pixel on either map over the two days, 0.25 degrees a day.
   constexpr double kEdge = 15, kShift = 1, kDays = 2, kRadius = 200;
@@ -222,12 +225,7 @@ TEST_F(DriftRun, ThePartialResultSaysWhyTheOtherLatitudesGaveNone) {
 // +25 the maps are clipped but for 20 degrees of longitude, fewer than the
 // least mapped longitudes (30).
 TEST_F(DriftRun, EachRefusedLatitudeIsCountedUnderTheRuleThatRefusedIt) {
-  const auto wide = [](double lon, double lat) {
-    double v = 30000;
-    for (const int k : {19, 23, 29, 31, 37, 41, 47, 53})
-      v += 180000.0 / k * std::sin((k * lon + 37.0 * k * k + 11 * std::floor(lat / 5)) * M_PI / 180);
-    return v;
-  };
+  const auto wide = WideFeatures;
   constexpr double kEdge = 15, kShift = 2;
   const auto surface = [&](double shift) {
     return [=](double lon, double lat) {
