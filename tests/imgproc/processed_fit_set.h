@@ -92,8 +92,9 @@ ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& u
   std::snprintf(name, sizeof name, "%s_r%.0f_rot%.1f_k%.2f_p%+.1f_b%.1f_%s", ProcessedName(kind), a, rot, k, phase,
                 blur, south ? "S" : "N");
   std::string text = name;
-  if (p.dimLeast < 1) text += "_dim" + std::to_string(int(std::lround(100 * p.dimLeast))) + "@" +
-                              std::to_string(int(std::lround(p.dimDeg)));
+  if (p.dimLeast < 1)
+    text +=
+        "_dim" + std::to_string(int(std::lround(100 * p.dimLeast))) + "@" + std::to_string(int(std::lround(p.dimDeg)));
   if (p.blackCut > 0) text += "_cut" + std::to_string(int(std::lround(100 * p.blackCut)));
   if (p.sharpenAmount > 0) text += "_usm" + std::to_string(p.sharpenSigma).substr(0, 3);
   if (p.dispersion > 0) text += "_disp" + std::to_string(p.dispersion).substr(0, 3);
@@ -101,12 +102,10 @@ ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& u
 }
 
 // perRadius discs of each kind for each radius, north up and south up.
-inline std::vector<ProcessedCase> ProcessedJupiterSet(int perRadius, uint64_t seed,
-                                                      const std::vector<double>& radii = {100, 160, 250, 400, 560,
-                                                                                          750, 1000},
-                                                      const std::vector<Processed>& kinds = {
-                                                          Processed::Dim, Processed::Cut, Processed::Sharp,
-                                                          Processed::Dispersion, Processed::Jpeg, Processed::All}) {
+inline std::vector<ProcessedCase> ProcessedJupiterSet(
+    int perRadius, uint64_t seed, const std::vector<double>& radii = {100, 160, 250, 400, 560, 750, 1000},
+    const std::vector<Processed>& kinds = {Processed::Dim, Processed::Cut, Processed::Sharp, Processed::Dispersion,
+                                           Processed::Jpeg, Processed::All}) {
   uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 4242;
   const auto uniform = [&state](double lo, double hi) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;

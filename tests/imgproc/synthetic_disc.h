@@ -62,7 +62,7 @@ struct DiscSpec {
   // sky to black and stretch the rest, and it is written in 8 bits.
   struct Processing {
     bool on = false;
-    double dimLeast = 1, dimDeg = 0;     // the light at the dim limb (share of the bright one), its direction
+    double dimLeast = 1, dimDeg = 0;      // the light at the dim limb (share of the bright one), its direction
     double dispersion = 0, dispDeg = 90;  // pixels red moves along the direction (blue the opposite way)
     double sharpenSigma = 0, sharpenAmount = 0;
     double blackCut = 0;  // share of the disc's peak level set to 0, the rest stretched to the full range
@@ -327,8 +327,8 @@ inline std::unique_ptr<ImageT> ProcessedDisc(const DiscSpec& s, std::vector<doub
     for (int32_t x = 0; x < w; ++x) {
       int64_t level[3];
       for (int c = 0; c < 3; ++c) {
-        const double v = p.blackCut > 0 ? (channel[c][size_t(y) * w + x] - cut) / top * 0.95
-                                        : channel[c][size_t(y) * w + x];
+        const double v =
+            p.blackCut > 0 ? (channel[c][size_t(y) * w + x] - cut) / top * 0.95 : channel[c][size_t(y) * w + x];
         level[c] = int64_t(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255)) * 257;
       }
       out->SetPoint(x, y, ImageT::RGBPoint(level[0], level[1], level[2]));

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int perRadius = argc > 1 ? std::atoi(argv[1]) : 2;
   const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 127;
-  std::vector<imgtest::Processed> kinds = {imgtest::Processed::Dim,        imgtest::Processed::Cut,
-                                           imgtest::Processed::Sharp,      imgtest::Processed::Dispersion,
-                                           imgtest::Processed::Jpeg,       imgtest::Processed::All};
+  std::vector<imgtest::Processed> kinds = {imgtest::Processed::Dim,   imgtest::Processed::Cut,
+                                           imgtest::Processed::Sharp, imgtest::Processed::Dispersion,
+                                           imgtest::Processed::Jpeg,  imgtest::Processed::All};
   if (argc > 3)
     kinds = List<imgtest::Processed>(argv[3], [](const std::string& name) {
       for (int k = 0; k <= int(imgtest::Processed::All); ++k)
