@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 #include "processed_fit_set.h"
 
@@ -18,6 +19,10 @@ struct ProcessedRow {
   bool south;
   double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
 };
+
+void PrintTo(const ProcessedRow& row, std::ostream* out) {
+  *out << imgtest::ProcessedName(row.kind) << " r" << row.radius << (row.south ? " south up" : " north up");
+}
 
 // The set's draws for one kind and radius, the first disc north up, the
 // second south up.
