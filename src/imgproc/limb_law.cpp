@@ -63,6 +63,11 @@ constexpr double kClose = 4.0;    // pixels moved within which the law is chosen
 constexpr double kPolarLimb = 0.77;
 constexpr double kEquatorLimb = 0.07;
 constexpr double kDeepPolarLimb = 0.95;
+// The profiles read deep above a cut sky, to choose the law and the sky:
+// read a pixel apart, and their offsets tried a pixel apart first. Read as
+// finely as near the limb, a disc of radius 1000 took ten times as long.
+constexpr int32_t kDeepPerRead = 4;
+constexpr int32_t kDeepCoarse = 4;
 // The limb's turn adjusts a direction the belts or the limb's conic found
 // already. The belts may stand up to 5 degrees (and the phase's lean of the
 // conic) from the conic, whose own axis a wide blur on a phase turns by up to
@@ -82,12 +87,16 @@ struct Profile {
 };
 
 struct Frame {
-  double unit = 1;           // pixels per length of the match: steps, reach and blur scale with it
-  double inside = 0;         // pixels read inside the limb
-  int32_t reads = 0;         // read samples per profile
-  int32_t fine = 0;          // fine model samples per profile
-  int32_t firstRead = 0;     // fine index of the first read sample at offset 0
-  int32_t shifts = kShifts;  // offsets tried either side, in fine steps
+  double unit = 1;             // pixels per length of the match: steps, reach and blur scale with it
+  double inside = 0;           // pixels read inside the limb
+  int32_t reads = 0;           // read samples per profile
+  int32_t fine = 0;            // fine model samples per profile
+  int32_t firstRead = 0;       // fine index of the first read sample at offset 0
+  int32_t shifts = kShifts;    // offsets tried either side, in fine steps
+  int32_t perRead = kPerRead;  // fine steps per read sample
+  // Fine steps between the offsets tried first: the best of them is then
+  // sought on every step either side.
+  int32_t coarse = 1;
   // The level at or below which the picture is cut to black; below every
   // sample where it is not.
   double black = -HUGE_VAL;
@@ -154,7 +163,7 @@ bool Prepare(const ImageT& image, ChannelT channel, const EllipseT& e, double q,
   p.read.resize(size_t(f.reads));
   p.lowest.resize(size_t(f.reads));
   for (int32_t j = 0; j < f.reads; ++j) {
-    const double s = -f.inside + j * kRead * f.unit;
+    const double s = -f.inside + j * f.perRead * kFine * f.unit;
     p.read[size_t(j)] = LevelAndLeast(image, x + s * p.nx, y + s * p.ny, channel, p.lowest[size_t(j)]);
   }
   return true;
@@ -217,16 +226,23 @@ void Sharp(const Profile& p, const Law& law, std::vector<double>& sharp) {
 }
 
 // The profile blurred; with matchOnly, only where a match reads it (the
-// margins either side hold the blur's reach and stay 0).
+// margins either side hold the blur's reach and stay 0). Folded: the
+// kernel's two halves summed in one (the deep profiles above a cut sky,
+// which are long; it rounds differently).
 void Blur(const std::vector<double>& sharp, const std::vector<double>& kernel, bool matchOnly,
-          std::vector<double>& blurred) {
+          std::vector<double>& blurred, bool folded = false) {
   const int32_t n = int32_t(sharp.size()), r = int32_t(kernel.size() / 2);
   blurred.assign(size_t(n), 0);
   const int32_t lo = matchOnly ? std::max(kMargin, r) : 0,
                 hi = matchOnly ? std::min(n - 1 - kMargin, n - 1 - r) : n - 1;
   for (int32_t m = lo; m <= hi; ++m) {
     double v = 0;
-    if (m - r >= 0 && m + r < n) {
+    if (folded && m - r >= 0 && m + r < n) {
+      const double* s = sharp.data() + m;
+      const double* k = kernel.data() + r;
+      v = k[0] * s[0];
+      for (int32_t i = 1; i <= r; ++i) v += k[i] * (s[-i] + s[i]);
+    } else if (m - r >= 0 && m + r < n) {
       const double* s = sharp.data() + (m + r);
       for (int32_t i = 0; i < 2 * r + 1; ++i) v += kernel[size_t(i)] * s[-i];
     } else {
@@ -264,7 +280,7 @@ bool CutFit(const Profile& p, const std::vector<double>& model, int32_t base, co
     double n = 0, st = 0, stt = 0, so = 0, sto = 0;
     for (int32_t j = 0; j < f.reads; ++j) {
       if (!counts[size_t(j)]) continue;
-      const double t = model[size_t(base + j * kPerRead)], o = p.read[size_t(j)];
+      const double t = model[size_t(base + j * f.perRead)], o = p.read[size_t(j)];
       n += 1, st += t, stt += t * t, so += o, sto += t * o;
     }
     if (sky) {
@@ -279,7 +295,7 @@ bool CutFit(const Profile& p, const std::vector<double>& model, int32_t base, co
     bool changed = false;
     r = 0;
     for (int32_t j = 0; j < f.reads; ++j) {
-      const double fit = a * model[size_t(base + j * kPerRead)] + b, o = p.read[size_t(j)];
+      const double fit = a * model[size_t(base + j * f.perRead)] + b, o = p.read[size_t(j)];
       const bool count = !bound[size_t(j)] || fit > o;
       changed = changed || count != bool(counts[size_t(j)]);
       counts[size_t(j)] = count;
@@ -305,9 +321,14 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
   std::vector<double> res(size_t(2 * f.shifts + 1), -1), lev(res.size(), 0);
+  std::vector<uint8_t> tried(f.coarse > 1 ? res.size() : 0, 0);
   bool found = false;  // every shift, inward ones too, may be the best
   int32_t best = 0;
-  for (int32_t k = -f.shifts; k <= f.shifts; ++k) {
+  const auto at = [&](int32_t k) {
+    if (f.coarse > 1) {
+      if (tried[size_t(k + f.shifts)]) return;
+      tried[size_t(k + f.shifts)] = 1;
+    }
     // The limb moved out by k fine steps: the read sample j meets the model
     // k steps further in.
     const int32_t base = kMargin + f.shifts + -k;
@@ -315,19 +336,29 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
     if (!cut) {
       double st = 0, stt = 0, sto = 0;
       for (int32_t j = 0; j < f.reads; ++j) {
-        const double t = model[size_t(base + j * kPerRead)];
+        const double t = model[size_t(base + j * f.perRead)];
         st += t, stt += t * t, sto += t * p.read[size_t(j)];
       }
       const double det = n * stt - st * st;
-      if (!(det > 0)) continue;
+      if (!(det > 0)) return;
       a = (n * sto - st * so) / det, b = (so - a * st) / n;
       r = std::max(0.0, soo - a * sto - b * so);
     } else if (!CutFit(p, model, base, f, a, b, r)) {
-      continue;
+      return;
     }
-    if (!(a > 0)) continue;
+    if (!(a > 0)) return;
     res[size_t(k + f.shifts)] = r, lev[size_t(k + f.shifts)] = a;
     if (!found || r < res[size_t(best + f.shifts)]) best = k, found = true;
+  };
+  if (f.coarse <= 1) {
+    for (int32_t k = -f.shifts; k <= f.shifts; ++k) at(k);
+  } else {
+    for (int32_t k = -f.shifts; k < f.shifts; k += f.coarse) at(k);
+    at(f.shifts);
+    if (!found) return false;
+    const int32_t centre = best;
+    for (int32_t k = std::max(-f.shifts, centre - f.coarse + 1); k <= std::min(f.shifts, centre + f.coarse - 1); ++k)
+      at(k);
   }
   if (!found) return false;
   double shift = 0, least = res[size_t(best + f.shifts)];
@@ -357,7 +388,7 @@ double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vect
   const std::vector<double> kernel = Kernel(sigma);
   std::vector<double> blurred, all;
   for (size_t i = 0; i < chosen.size(); ++i) {
-    Blur(sharp[i], kernel, true, blurred);
+    Blur(sharp[i], kernel, true, blurred, f.coarse > 1);
     double sse, offset, level;
     if (Match(*chosen[i], blurred, f, sse, offset, level, true)) all.push_back(sse);
   }
@@ -573,7 +604,11 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   // limb with less blur, which puts the limb too far out (by a pixel on a
   // noisy 8-bit picture): the law is chosen on the means of neighbouring
   // profiles along the limb, whose shapes are alike.
-  const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
+  // Profiles read deep above a cut sky on a large disc (100 px and more) are
+  // long: they are averaged in groups twice as large, the same profiles in
+  // half as many matches.
+  const bool halve = std::isfinite(f.black) && f.inside >= 100 * f.unit;
+  const size_t every = std::max<size_t>(1, plain.size() / (halve ? kChoiceProfiles / 2 : kChoiceProfiles));
   std::vector<Profile> means = MeansAlongLimb(plain, every, 2 * std::numbers::pi / n);
   std::vector<Profile*> choice;
   for (Profile& m : means) Geometry(L, e, q, f, m), choice.push_back(&m);
@@ -812,7 +847,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       // further in, where the law's curve shows (a fifth of the polar radius).
       Frame deep = f;
       deep.inside = std::max(f.inside, std::min(200.0, std::round(0.2 * work.mB / unit) * unit));
-      deep.reads = int32_t(std::lround((deep.inside / unit + kOutside) / kRead)) + 1;
+      deep.perRead = kDeepPerRead, deep.coarse = kDeepCoarse;
+      deep.reads = int32_t(std::lround((deep.inside / unit + kOutside) / (deep.perRead * kFine))) + 1;
       // Offsets that reach as far beyond the cut as the law falls below it
       // (3 % of the polar radius: a sixth of the disc's brightness on a limb
       // darker than Lambert's): pressed against a shorter reach, the matches
@@ -820,7 +856,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       // of radius 560-750.
       deep.shifts = std::max(kShifts, int32_t(std::ceil(0.03 * work.mB / (kFine * unit))));
       deep.firstRead = kMargin + deep.shifts;
-      deep.fine = deep.firstRead + (deep.reads - 1) * kPerRead + deep.shifts + kMargin + 1;
+      deep.fine = deep.firstRead + (deep.reads - 1) * deep.perRead + deep.shifts + kMargin + 1;
       std::vector<Profile> deepProfiles(static_cast<size_t>(n));
       std::vector<Profile*> farReady;
       for (int32_t i = 0; i < n; ++i) {
