@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -62,6 +63,12 @@ constexpr double kClose = 4.0;    // pixels moved within which the law is chosen
 // (latitudes above about 50 degrees), and within which along the equator.
 constexpr double kPolarLimb = 0.77;
 constexpr double kEquatorLimb = 0.07;
+constexpr double kDeepPolarLimb = 0.95;
+// The profiles read deep above a cut sky, to choose the law and the sky:
+// read a pixel apart, and their offsets tried a pixel apart first. Read as
+// finely as near the limb, a disc of radius 1000 took ten times as long.
+constexpr int32_t kDeepPerRead = 4;
+constexpr int32_t kDeepCoarse = 4;
 // The limb's turn adjusts a direction the belts or the limb's conic found
 // already. The belts may stand up to 5 degrees (and the phase's lean of the
 // conic) from the conic, whose own axis a wide blur on a phase turns by up to
@@ -74,6 +81,7 @@ struct Profile {
   double nx = 0, ny = 0;         // outward unit normal in the picture
   double ax = 0, ay = 0;         // the limb point's change per pixel of equatorial radius
   std::vector<double> read;      // the picture, inside to outside
+  std::vector<double> lowest;    // the least of the pixels each read sample mixes
   std::vector<double> mu0, mu;   // lighting and view of the model on the fine grid; mu0 < 0 off the planet
   double offset = 0, level = 0;  // the match: the limb's offset along the normal, the disc's brightness
   double sse = 0;                // the match's residual sum of squares
@@ -81,11 +89,22 @@ struct Profile {
 };
 
 struct Frame {
-  double unit = 1;        // pixels per length of the match: steps, reach and blur scale with it
-  double inside = 0;      // pixels read inside the limb
-  int32_t reads = 0;      // read samples per profile
-  int32_t fine = 0;       // fine model samples per profile
-  int32_t firstRead = 0;  // fine index of the first read sample at offset 0
+  double unit = 1;             // pixels per length of the match: steps, reach and blur scale with it
+  double inside = 0;           // pixels read inside the limb
+  int32_t reads = 0;           // read samples per profile
+  int32_t fine = 0;            // fine model samples per profile
+  int32_t firstRead = 0;       // fine index of the first read sample at offset 0
+  int32_t shifts = kShifts;    // offsets tried either side, in fine steps
+  int32_t perRead = kPerRead;  // fine steps per read sample
+  // Fine steps between the offsets tried first: the best of them is then
+  // sought on every step either side.
+  int32_t coarse = 1;
+  // The level at or below which the picture is cut to black; below every
+  // sample where it is not.
+  double black = -HUGE_VAL;
+  // Below a black level, the level the sky would read without the cut, one
+  // for the whole picture (NaN until it is found).
+  double sky = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A blur read at the widest of the scale (in units of the match's length):
@@ -111,6 +130,22 @@ void LimbPoint(const EllipseT& e, double q, double t, double& x, double& y, Prof
   p.ax = ct * c - q * st * s, p.ay = (ct * s + q * st * c) * e.mAspekt;
 }
 
+// The picture's level between its pixels, and the least of the four pixels
+// it mixes.
+double LevelAndLeast(const ImageT& image, double x, double y, ChannelT channel, double& least) {
+  const int32_t i = int32_t(std::trunc(x)), j = int32_t(std::trunc(y));
+  const double fx = x - i, fy = y - j;
+  int64_t p[4];
+  image.GetPoint(i, j, p[0]);
+  image.GetPoint(i + 1, j, p[1]);
+  image.GetPoint(i, j + 1, p[2]);
+  image.GetPoint(i + 1, j + 1, p[3]);
+  double v[4];
+  for (int k = 0; k < 4; ++k) v[k] = imgproc::ChannelLevel(p[k], channel);
+  least = std::min({v[0], v[1], v[2], v[3]});
+  return (v[0] * (1 - fx) + v[1] * fx) * (1 - fy) + (v[2] * (1 - fx) + v[3] * fx) * fy;
+}
+
 // Reads the picture across the limb; false where the profile leaves the
 // picture.
 bool Prepare(const ImageT& image, ChannelT channel, const EllipseT& e, double q, const Frame& f, Profile& p) {
@@ -122,15 +157,16 @@ bool Prepare(const ImageT& image, ChannelT channel, const EllipseT& e, double q,
   // eight times the scale), and with them the ends of the equator or the
   // poles on a large disc framed closely: the limb then rested on four arcs
   // and moved by half a pixel.
-  const double margin = kShifts * kFine * f.unit;
+  const double margin = f.shifts * kFine * f.unit;
   for (double s : {-f.inside - margin, kOutside * f.unit + margin}) {
     const double px = x + s * p.nx, py = y + s * p.ny;
     if (px < 0 || py < 0 || px > image.Spalten - 2 || py > image.Zeilen - 2) return false;
   }
   p.read.resize(size_t(f.reads));
+  p.lowest.resize(size_t(f.reads));
   for (int32_t j = 0; j < f.reads; ++j) {
-    const double s = -f.inside + j * kRead * f.unit;
-    p.read[size_t(j)] = imgproc::BilinearLevel(image, x + s * p.nx, y + s * p.ny, channel);
+    const double s = -f.inside + j * f.perRead * kFine * f.unit;
+    p.read[size_t(j)] = LevelAndLeast(image, x + s * p.nx, y + s * p.ny, channel, p.lowest[size_t(j)]);
   }
   return true;
 }
@@ -144,7 +180,7 @@ void Geometry(const double L[3], const EllipseT& e, double q, const Frame& f, Pr
   const double fine = kFine * f.unit;
   const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
   p.mu0.assign(size_t(f.fine), -1), p.mu.assign(size_t(f.fine), 0);
-  const double first = -f.inside - (kMargin + kShifts) * fine;
+  const double first = -f.inside - (kMargin + f.shifts) * fine;
   for (int32_t m = 0; m < f.fine; ++m) {
     const double s = first + m * fine;
     double xd, yd;
@@ -192,16 +228,23 @@ void Sharp(const Profile& p, const Law& law, std::vector<double>& sharp) {
 }
 
 // The profile blurred; with matchOnly, only where a match reads it (the
-// margins either side hold the blur's reach and stay 0).
+// margins either side hold the blur's reach and stay 0). Folded: the
+// kernel's two halves summed in one (the deep profiles above a cut sky,
+// which are long; it rounds differently).
 void Blur(const std::vector<double>& sharp, const std::vector<double>& kernel, bool matchOnly,
-          std::vector<double>& blurred) {
+          std::vector<double>& blurred, bool folded = false) {
   const int32_t n = int32_t(sharp.size()), r = int32_t(kernel.size() / 2);
   blurred.assign(size_t(n), 0);
   const int32_t lo = matchOnly ? std::max(kMargin, r) : 0,
                 hi = matchOnly ? std::min(n - 1 - kMargin, n - 1 - r) : n - 1;
   for (int32_t m = lo; m <= hi; ++m) {
     double v = 0;
-    if (m - r >= 0 && m + r < n) {
+    if (folded && m - r >= 0 && m + r < n) {
+      const double* s = sharp.data() + m;
+      const double* k = kernel.data() + r;
+      v = k[0] * s[0];
+      for (int32_t i = 1; i <= r; ++i) v += k[i] * (s[-i] + s[i]);
+    } else if (m - r >= 0 && m + r < n) {
       const double* s = sharp.data() + (m + r);
       for (int32_t i = 0; i < 2 * r + 1; ++i) v += kernel[size_t(i)] * s[-i];
     } else {
@@ -222,45 +265,113 @@ bool ParabolaLeast(double l, double c, double r, double limit, double& x, double
   return true;
 }
 
+// Level a and sky b of the model (read from model[base] on, a sample every
+// kPerRead) against a profile cut at the black level: a sample that mixes a
+// pixel at that level says only that the picture lies at its level or
+// below, and counts only where a t + b lies above it. The set of those that
+// count is found again from each solution, a few times. The residual sum of
+// squares in r; false where no solution is found.
+bool CutFit(const Profile& p, const std::vector<double>& model, int32_t base, const Frame& f, double& a, double& b,
+            double& r) {
+  std::vector<uint8_t> counts(size_t(f.reads), 0);
+  std::vector<uint8_t> bound(size_t(f.reads), 0);
+  for (int32_t j = 0; j < f.reads; ++j)
+    bound[size_t(j)] = p.lowest[size_t(j)] <= f.black, counts[size_t(j)] = !bound[size_t(j)];
+  const bool sky = std::isfinite(f.sky);
+  for (int pass = 0; pass < 4; ++pass) {
+    double n = 0, st = 0, stt = 0, so = 0, sto = 0;
+    for (int32_t j = 0; j < f.reads; ++j) {
+      if (!counts[size_t(j)]) continue;
+      const double t = model[size_t(base + j * f.perRead)], o = p.read[size_t(j)];
+      n += 1, st += t, stt += t * t, so += o, sto += t * o;
+    }
+    if (sky) {
+      // One sky for the whole picture: only the level is the profile's.
+      if (!(stt > 0)) return false;
+      b = f.sky, a = (sto - b * st) / stt;
+    } else {
+      const double det = n * stt - st * st;
+      if (!(det > 0)) return false;
+      a = (n * sto - st * so) / det, b = (so - a * st) / n;
+    }
+    bool changed = false;
+    r = 0;
+    for (int32_t j = 0; j < f.reads; ++j) {
+      const double fit = a * model[size_t(base + j * f.perRead)] + b, o = p.read[size_t(j)];
+      const bool count = !bound[size_t(j)] || fit > o;
+      changed = changed || count != bool(counts[size_t(j)]);
+      counts[size_t(j)] = count;
+      if (count) r += (o - fit) * (o - fit);
+    }
+    if (!changed) break;
+  }
+  return std::isfinite(r);
+}
+
 // The best offset of the model against the read profile: the residual sum of
 // squares of the best level and sky, the offset (pixels outward) and the
 // level. False when no offset gives a bright disc. Smooth: the residual read
 // between the offsets tried, where the parabola through them is least.
 bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, double& sse, double& offset,
            double& level, bool smooth = false) {
+  // Samples at the picture's black level say only that the picture lies
+  // there or below: they count where the model would be brighter.
+  bool cut = false;
+  if (std::isfinite(f.black))
+    for (double o : p.lowest) cut = cut || o <= f.black;
   double so = 0, soo = 0;
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
-  std::vector<double> res(size_t(2 * kShifts + 1), -1), lev(res.size(), 0);
+  std::vector<double> res(size_t(2 * f.shifts + 1), -1), lev(res.size(), 0);
+  std::vector<uint8_t> tried(f.coarse > 1 ? res.size() : 0, 0);
   bool found = false;  // every shift, inward ones too, may be the best
   int32_t best = 0;
-  for (int32_t k = -kShifts; k <= kShifts; ++k) {
+  const auto at = [&](int32_t k) {
+    if (f.coarse > 1) {
+      if (tried[size_t(k + f.shifts)]) return;
+      tried[size_t(k + f.shifts)] = 1;
+    }
     // The limb moved out by k fine steps: the read sample j meets the model
     // k steps further in.
-    const int32_t base = kMargin + kShifts + -k;
-    double st = 0, stt = 0, sto = 0;
-    for (int32_t j = 0; j < f.reads; ++j) {
-      const double t = model[size_t(base + j * kPerRead)];
-      st += t, stt += t * t, sto += t * p.read[size_t(j)];
+    const int32_t base = kMargin + f.shifts + -k;
+    double a = 0, b = 0, r = 0;
+    if (!cut) {
+      double st = 0, stt = 0, sto = 0;
+      for (int32_t j = 0; j < f.reads; ++j) {
+        const double t = model[size_t(base + j * f.perRead)];
+        st += t, stt += t * t, sto += t * p.read[size_t(j)];
+      }
+      const double det = n * stt - st * st;
+      if (!(det > 0)) return;
+      a = (n * sto - st * so) / det, b = (so - a * st) / n;
+      r = std::max(0.0, soo - a * sto - b * so);
+    } else if (!CutFit(p, model, base, f, a, b, r)) {
+      return;
     }
-    const double det = n * stt - st * st;
-    if (!(det > 0)) continue;
-    const double a = (n * sto - st * so) / det, b = (so - a * st) / n;
-    if (!(a > 0)) continue;
-    const double r = std::max(0.0, soo - a * sto - b * so);
-    res[size_t(k + kShifts)] = r, lev[size_t(k + kShifts)] = a;
-    if (!found || r < res[size_t(best + kShifts)]) best = k, found = true;
+    if (!(a > 0)) return;
+    res[size_t(k + f.shifts)] = r, lev[size_t(k + f.shifts)] = a;
+    if (!found || r < res[size_t(best + f.shifts)]) best = k, found = true;
+  };
+  if (f.coarse <= 1) {
+    for (int32_t k = -f.shifts; k <= f.shifts; ++k) at(k);
+  } else {
+    for (int32_t k = -f.shifts; k < f.shifts; k += f.coarse) at(k);
+    at(f.shifts);
+    if (!found) return false;
+    const int32_t centre = best;
+    for (int32_t k = std::max(-f.shifts, centre - f.coarse + 1); k <= std::min(f.shifts, centre + f.coarse - 1); ++k)
+      at(k);
   }
   if (!found) return false;
-  double shift = 0, least = res[size_t(best + kShifts)];
-  if (best > -kShifts && best < kShifts && res[size_t(best - 1 + kShifts)] >= 0 &&
-      res[size_t(best + 1 + kShifts)] >= 0) {
-    const double l = res[size_t(best - 1 + kShifts)], c = res[size_t(best + kShifts)],
-                 r = res[size_t(best + 1 + kShifts)];
+  double shift = 0, least = res[size_t(best + f.shifts)];
+  if (best > -f.shifts && best < f.shifts && res[size_t(best - 1 + f.shifts)] >= 0 &&
+      res[size_t(best + 1 + f.shifts)] >= 0) {
+    const double l = res[size_t(best - 1 + f.shifts)], c = res[size_t(best + f.shifts)],
+                 r = res[size_t(best + 1 + f.shifts)];
     double value;
     if (ParabolaLeast(l, c, r, 0.5, shift, value) && smooth) least = std::max(0.0, value);
   }
-  sse = least, offset = (best + shift) * kFine * f.unit, level = lev[size_t(best + kShifts)];
+  sse = least, offset = (best + shift) * kFine * f.unit, level = lev[size_t(best + f.shifts)];
   return true;
 }
 
@@ -279,7 +390,7 @@ double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vect
   const std::vector<double> kernel = Kernel(sigma);
   std::vector<double> blurred, all;
   for (size_t i = 0; i < chosen.size(); ++i) {
-    Blur(sharp[i], kernel, true, blurred);
+    Blur(sharp[i], kernel, true, blurred, f.coarse > 1);
     double sse, offset, level;
     if (Match(*chosen[i], blurred, f, sse, offset, level, true)) all.push_back(sse);
   }
@@ -434,7 +545,8 @@ std::vector<Profile> MeansAlongLimb(const std::vector<Profile*>& list, size_t ev
     Profile mean = *list[i + (end - i) / 2];
     for (size_t j = 0; j < mean.read.size(); ++j) {
       double sum = 0;
-      for (size_t m = i; m < end; ++m) sum += list[m]->read[j];
+      for (size_t m = i; m < end; ++m)
+        sum += list[m]->read[j], mean.lowest[j] = std::min(mean.lowest[j], list[m]->lowest[j]);
       mean.read[j] = sum / double(end - i);
     }
     means.push_back(std::move(mean));
@@ -445,28 +557,78 @@ std::vector<Profile> MeansAlongLimb(const std::vector<Profile*>& list, size_t ev
 
 // Chooses the law and the blur on the ready profiles of a round (n profiles
 // around the limb); local: near the law and blur given.
-void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, const Frame& f,
+// The sky below the black level: the level, one for the picture, under
+// which the chosen profiles match the law and blur given best. Left free in
+// each profile, the sky and the limb's offset trade against each other on
+// what remains above the cut: a limb cut at a sixth of the disc's brightness
+// read 1-16 px inside, the dim side of a disc further than the bright one.
+double SkyBelowCut(const std::vector<Profile*>& chosen, const Frame& f, const Law& law, double sigma) {
+  std::vector<std::vector<double>> sharp(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
+  std::vector<double> tops;
+  for (const Profile* p : chosen) tops.push_back(*std::max_element(p->read.begin(), p->read.end()));
+  std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
+  const double span = tops[tops.size() / 2] - f.black;
+  Frame trial = f;
+  const auto residual = [&](double sky) {
+    trial.sky = sky;
+    return Residual(chosen, sharp, sigma, trial, false);
+  };
+  // Golden sections between the black level and far below it.
+  constexpr double kGolden = 0.6180339887498949;
+  double lo = f.black - span, hi = f.black;
+  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo), r1 = residual(x1), r2 = residual(x2);
+  for (int i = 0; i < 20; ++i) {
+    if (r1 <= r2)
+      hi = x2, x2 = x1, r2 = r1, x1 = hi - kGolden * (hi - lo), r1 = residual(x1);
+    else
+      lo = x1, x1 = x2, r1 = r2, x2 = lo + kGolden * (hi - lo), r2 = residual(x2);
+  }
+  return r1 <= r2 ? x1 : x2;
+}
+
+void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, Frame& f,
                    int32_t n, bool local, Law& law, double& sigma) {
   // Belts crossing a profile change its shape as a law would: the law is
   // chosen on the profiles that run inwards within one zone, near the poles
   // and at the ends of the equator.
+  // Profiles read a fifth of the radius in from the limb (above a cut sky)
+  // cross the belts beyond 40 degrees of latitude unless they start nearer
+  // the pole.
+  const double polar = std::isfinite(f.black) ? kDeepPolarLimb : kPolarLimb;
   std::vector<Profile*> plain;
   for (Profile* p : ready) {
     const double h = std::fabs(std::sin(p->t));
-    if (h > kPolarLimb || h < kEquatorLimb) plain.push_back(p);
+    if (h > polar || h < kEquatorLimb) plain.push_back(p);
   }
   if (int32_t(plain.size()) < kLeastProfiles) plain = ready;
   // Noise that a profile's own offset and level can follow favours a darker
   // limb with less blur, which puts the limb too far out (by a pixel on a
   // noisy 8-bit picture): the law is chosen on the means of neighbouring
   // profiles along the limb, whose shapes are alike.
-  const size_t every = std::max<size_t>(1, plain.size() / kChoiceProfiles);
+  // Profiles read deep above a cut sky on a large disc (100 px and more) are
+  // long: they are averaged in groups twice as large, the same profiles in
+  // half as many matches.
+  const bool halve = std::isfinite(f.black) && f.inside >= 100 * f.unit;
+  const size_t every = std::max<size_t>(1, plain.size() / (halve ? kChoiceProfiles / 2 : kChoiceProfiles));
   std::vector<Profile> means = MeansAlongLimb(plain, every, 2 * std::numbers::pi / n);
   std::vector<Profile*> choice;
   for (Profile& m : means) Geometry(L, e, q, f, m), choice.push_back(&m);
   // Once the outline is close, its profiles change little from one round to
   // the next, and so does the law that matches them best.
+  if (!std::isfinite(f.black)) {
+    ChooseLaw(choice, f, local, law, sigma);
+    return;
+  }
+  // A cut sky: the law and the sky each chosen with the other held.
+  if (!std::isfinite(f.sky)) ChooseLaw(choice, f, false, law, sigma);
+  f.sky = SkyBelowCut(choice, f, law, sigma);
   ChooseLaw(choice, f, local, law, sigma);
+  // Held in turn, each moves the other along a valley of equal matches.
+  for (int turn = 0; turn < 3; ++turn) {
+    f.sky = SkyBelowCut(choice, f, law, sigma);
+    ChooseLaw(choice, f, true, law, sigma);
+  }
 }
 
 // How firmly each matched profile holds its offset: its level squared over
@@ -659,6 +821,22 @@ bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, LimbTurnF
 
 namespace {
 
+// The level to which processing cut the sky, where it did: the least level
+// of the pixels the profiles read, within a hundredth of the full range of
+// black, where more than a tenth of their samples mix a pixel at it. A sky
+// that noise spreads has few pixels at its least level, and a sky above
+// black is no cut.
+double BlackLevel(const std::vector<Profile*>& ready) {
+  constexpr double kBlackAtMost = 0.01 * 65535, kCutShare = 0.1;
+  double least = HUGE_VAL;
+  size_t count = 0, at = 0;
+  for (const Profile* p : ready)
+    for (double o : p->lowest) least = std::min(least, o);
+  for (const Profile* p : ready)
+    for (double o : p->lowest) at += o <= least, ++count;
+  return count > 0 && least <= kBlackAtMost && double(at) > kCutShare * double(count) ? least : -HUGE_VAL;
+}
+
 // The match with every length scaled by unit.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
                 LimbLawReport& report) {
@@ -672,8 +850,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // inside, or 15 % of their polar radius when that is less.
   f.inside = unit * std::clamp(std::round(0.06 * work.mB), std::clamp(std::round(0.15 * work.mB), 6.0, 12.0), 16.0);
   f.reads = int32_t(std::lround((f.inside / unit + kOutside) / kRead)) + 1;
-  f.firstRead = kMargin + kShifts;
-  f.fine = f.firstRead + (f.reads - 1) * kPerRead + kShifts + kMargin + 1;
+  f.firstRead = kMargin + f.shifts;
+  f.fine = f.firstRead + (f.reads - 1) * kPerRead + f.shifts + kMargin + 1;
   // One profile per two pixels of the limb.
   const int32_t n = std::clamp(int32_t(std::numbers::pi * (work.mA + work.mB) / 2), 64, 2880);
   // The outline handed in may miss a limb that darkens strongly by more than
@@ -687,7 +865,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   double moved = HUGE_VAL;  // pixels of centre and radius moved by the last round
   int used = 0;
   double turnSigma = -1;
-  bool far = false;  // a round moved the outline by more than the offsets reach
+  bool far = false;     // a round moved the outline by more than the offsets reach
+  bool widest = false;  // the blur at the widest of the scale
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -696,7 +875,38 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
     if (int32_t(ready.size()) < kLeastProfiles) return false;
-    if (choose) {
+    f.black = BlackLevel(ready);
+    if (choose && std::isfinite(f.black)) {
+      // Above a cut, a limb darker than the law and an offset inwards look
+      // alike near the limb: the law and the sky are chosen on profiles read
+      // further in, where the law's curve shows (a fifth of the polar radius).
+      Frame deep = f;
+      deep.inside = std::max(f.inside, std::min(200.0, std::round(0.2 * work.mB / unit) * unit));
+      deep.perRead = kDeepPerRead, deep.coarse = kDeepCoarse;
+      deep.reads = int32_t(std::lround((deep.inside / unit + kOutside) / (deep.perRead * kFine))) + 1;
+      // Offsets that reach as far beyond the cut as the law falls below it
+      // (3 % of the polar radius: a sixth of the disc's brightness on a limb
+      // darker than Lambert's): pressed against a shorter reach, the matches
+      // chose a law that held the limb near the cut, 5-13 px inside on discs
+      // of radius 560-750.
+      deep.shifts = std::max(kShifts, int32_t(std::ceil(0.03 * work.mB / (kFine * unit))));
+      deep.firstRead = kMargin + deep.shifts;
+      deep.fine = deep.firstRead + (deep.reads - 1) * deep.perRead + deep.shifts + kMargin + 1;
+      std::vector<Profile> deepProfiles(static_cast<size_t>(n));
+      std::vector<Profile*> farReady;
+      for (int32_t i = 0; i < n; ++i) {
+        deepProfiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
+        if (Prepare(image, channel, work, q, deep, deepProfiles[size_t(i)]))
+          farReady.push_back(&deepProfiles[size_t(i)]);
+      }
+      if (int32_t(farReady.size()) < kLeastProfiles) return false;
+      // Chosen afresh each time: the law and the sky chosen on an outline
+      // far inside hold each other where they were.
+      deep.sky = std::numeric_limits<double>::quiet_NaN();
+      ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma);
+      f.sky = deep.sky;
+      ++choices;
+    } else if (choose) {
       ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma);
       ++choices;
     }
@@ -768,15 +978,21 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       dt = 0, turnSigma = -1;
     const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
-    const bool beyondReach = !AtWidestBlur(sigma) && moved > kClose * f.unit;
+    // Above a cut sky the blur shapes little of what remains: the widest
+    // blur is no sign that a coarser scale would read it.
+    widest = AtWidestBlur(sigma) && !std::isfinite(f.black);
+    const bool beyondReach = !widest && moved > kClose * f.unit;
     far = far || beyondReach;
     choose = moved > kSettled * f.unit && (choices < kChoices || beyondReach);
     if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
     if (round + 1 >= (far ? kFarRounds : kRounds)) break;
   }
-  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= 2 * f.inside)) return false;
+  // Above a cut sky the limb lies beyond the cut by as much as the law
+  // falls below it there.
+  const double reach = std::isfinite(f.black) ? std::max(2 * f.inside, 0.1 * work.mB) : 2 * f.inside;
+  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= reach)) return false;
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
-  report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, AtWidestBlur(sigma)};
+  report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, widest};
   report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
   return true;
 }

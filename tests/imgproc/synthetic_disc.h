@@ -56,6 +56,17 @@ struct DiscSpec {
   double fullScale = 1;                        // the exposure's share of the range (8 bits at a quarter: 0.25)
   double haloSigma = 0, haloShare = 0;         // a wide second Gaussian of the seeing, holding that share of the light
   double sharpenSigma = 0, sharpenAmount = 0;  // an unsharp mask applied after the blur
+  // What an observer's processing makes of the stacked picture (off unless
+  // `on`): after the noise, the light falls off towards one side, the red and
+  // the blue are shifted apart, the picture is sharpened, its levels cut the
+  // sky to black and stretch the rest, and it is written in 8 bits.
+  struct Processing {
+    bool on = false;
+    double dimLeast = 1, dimDeg = 0;      // the light at the dim limb (share of the bright one), its direction
+    double dispersion = 0, dispDeg = 90;  // pixels red moves along the direction (blue the opposite way)
+    double sharpenSigma = 0, sharpenAmount = 0;
+    double blackCut = 0;  // share of the disc's peak level set to 0, the rest stretched to the full range
+  } processing;
 
   // Jupiter's clouds as they turn with the planet (used with belts): belt
   // edges that wave in latitude along the longitude, the Red Spot in its
@@ -247,6 +258,84 @@ inline double Poisson(double mean, uint64_t& state) {
   return std::max(0.0, std::floor(mean + std::sqrt(mean) * g + 0.5));
 }
 
+// The level of a picture between its samples.
+inline double Between(const std::vector<double>& img, int32_t w, int32_t h, double x, double y) {
+  x = std::clamp(x, 0.0, w - 1.001), y = std::clamp(y, 0.0, h - 1.001);
+  const int32_t ix = int32_t(x), iy = int32_t(y);
+  const double fx = x - ix, fy = y - iy;
+  const double* r0 = img.data() + size_t(iy) * size_t(w) + size_t(ix);
+  const double* r1 = r0 + w;
+  return (1 - fy) * ((1 - fx) * r0[0] + fx * r0[1]) + fy * ((1 - fx) * r1[0] + fx * r1[1]);
+}
+
+// The blurred light of the disc through an observer's processing, in 8 bits
+// (levels times 257).
+inline std::unique_ptr<ImageT> ProcessedDisc(const DiscSpec& s, std::vector<double>& img) {
+  const DiscSpec::Processing& p = s.processing;
+  const int32_t w = s.width, h = s.height;
+  const double rad = std::numbers::pi / 180;
+  if (p.dimLeast < 1) {
+    // Linear from the dim limb to the bright one, along the direction.
+    const double ux = std::cos(p.dimDeg * rad), uy = -std::sin(p.dimDeg * rad);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const double along = std::clamp(((x - s.x0) * ux + (y - s.y0) * uy) / s.a, -1.0, 1.0);
+        img[size_t(y) * w + x] *= p.dimLeast + (1 - p.dimLeast) * (1 - along) / 2;
+      }
+  }
+  std::vector<double> channel[3];
+  const double dx = p.dispersion * std::cos(p.dispDeg * rad), dy = -p.dispersion * std::sin(p.dispDeg * rad);
+  for (int c = 0; c < 3; ++c) {
+    const double sign = c == 0 ? 1 : c == 2 ? -1 : 0;
+    channel[c].resize(img.size());
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        channel[c][size_t(y) * w + x] =
+            sign == 0 ? img[size_t(y) * w + x] : Between(img, w, h, x - sign * dx, y - sign * dy);
+  }
+  uint64_t state = s.seed;
+  const auto gauss = [&state] {
+    double sum = 0;
+    for (int i = 0; i < 12; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      sum += double(state >> 33) / 2147483648.0;
+    }
+    return sum - 6.0;
+  };
+  for (size_t i = 0; i < img.size(); ++i) {
+    const double n = s.noise * gauss();
+    for (int c = 0; c < 3; ++c) {
+      double signal = s.background + channel[c][i] * (0.9 - s.background) * s.tint[c];
+      if (s.photons > 0) signal = Poisson(signal * s.photons, state) / s.photons;
+      channel[c][i] = signal + n;
+    }
+  }
+  double peak = 0;
+  for (int c = 0; c < 3; ++c) {
+    if (p.sharpenAmount > 0) {
+      std::vector<double> soft = channel[c];
+      GaussianBlur(soft, w, h, p.sharpenSigma);
+      for (size_t i = 0; i < img.size(); ++i) channel[c][i] += p.sharpenAmount * (channel[c][i] - soft[i]);
+    }
+  }
+  // The disc's peak: the brightest level of the light before sharpening.
+  for (double v : img) peak = std::max(peak, s.background + v * (0.9 - s.background));
+  const double cut = p.blackCut * peak, top = std::max(peak - cut, 1e-9);
+  auto out = std::make_unique<ImageT>();
+  out->CreateImage(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      int64_t level[3];
+      for (int c = 0; c < 3; ++c) {
+        const double v =
+            p.blackCut > 0 ? (channel[c][size_t(y) * w + x] - cut) / top * 0.95 : channel[c][size_t(y) * w + x];
+        level[c] = int64_t(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255)) * 257;
+      }
+      out->SetPoint(x, y, ImageT::RGBPoint(level[0], level[1], level[2]));
+    }
+  return out;
+}
+
 // The disc as an image (grey, equal channels; 8-bit images hold levels times 257).
 inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   EllipseT truth;
@@ -279,6 +368,7 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
   if (s.haloShare > 0) halo = img, GaussianBlur(halo, s.width, s.height, s.haloSigma);
   GaussianBlur(img, s.width, s.height, s.blurSigma);
   for (size_t i = 0; i < halo.size(); ++i) img[i] = (1 - s.haloShare) * img[i] + s.haloShare * halo[i];
+  if (s.processing.on) return ProcessedDisc(s, img);
   if (s.sharpenAmount > 0) {
     std::vector<double> soft = img;
     GaussianBlur(soft, s.width, s.height, s.sharpenSigma);

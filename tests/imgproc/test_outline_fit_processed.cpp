@@ -1,0 +1,63 @@
+// The automatic outline fit on processed pictures of Jupiter: a selection of
+// the processed set (the measuring tool tests/tools/measure_processed_fit
+// runs the whole of it). Each row holds a disc near what the fit reaches.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+
+#include "processed_fit_set.h"
+
+namespace {
+
+using imgtest::Processed;
+
+struct ProcessedRow {
+  Processed kind;
+  double radius;  // of the set's radii
+  bool south;
+  double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
+};
+
+void PrintTo(const ProcessedRow& row, std::ostream* out) {
+  *out << imgtest::ProcessedName(row.kind) << " r" << row.radius << (row.south ? " south up" : " north up");
+}
+
+// The set's draws for one kind and radius, the first disc north up, the
+// second south up.
+imgtest::ProcessedCase Draw(const ProcessedRow& row) {
+  const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, 127, {row.radius}, {row.kind});
+  return set[row.south ? 1 : 0];
+}
+
+class ProcessedDiscs : public testing::TestWithParam<ProcessedRow> {};
+
+TEST_P(ProcessedDiscs, AreFittedNearTheTruth) {
+  const ProcessedRow& row = GetParam();
+  const imgtest::ProcessedCase c = Draw(row);
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(c);
+  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
+              r.message.c_str());
+  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+  EXPECT_LE(r.centre, row.centre) << r.name;
+  EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
+  EXPECT_LE(std::fabs(r.angle), row.angle) << r.name;
+}
+
+// One side dimmer, red and blue apart, JPEG: within the goals (centre 0.5 px,
+// semi-axis 0.6 px, angle 0.5 degrees), as before processing. The sky cut to
+// black at 6-15 % of the disc's brightness: within the same goals, where the
+// sky left free in each profile read the semi-axis 0.9-2.2 px small and the
+// centre up to 0.8 px off (the law and one sky for the whole picture are now
+// chosen on profiles read a fifth of the radius in).
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, ProcessedDiscs,
+                         testing::Values(ProcessedRow{Processed::Dim, 250, false, 0.5, 0.6, 0.5},
+                                         ProcessedRow{Processed::Dim, 160, true, 0.5, 0.6, 0.5},
+                                         ProcessedRow{Processed::Dispersion, 160, false, 0.5, 0.6, 0.5},
+                                         ProcessedRow{Processed::Jpeg, 250, true, 0.5, 0.6, 0.5},
+                                         ProcessedRow{Processed::Cut, 160, false, 0.5, 0.6, 0.5},
+                                         ProcessedRow{Processed::Cut, 250, true, 0.5, 0.6, 0.5},
+                                         ProcessedRow{Processed::Cut, 400, false, 0.5, 0.6, 0.5}));
+
+}  // namespace
