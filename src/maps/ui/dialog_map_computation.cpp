@@ -347,6 +347,9 @@ TDialogMapComputation::TDialogMapComputation(QWidget* parent, TClassConfig& glob
 
 TDialogMapComputation::~TDialogMapComputation() {
   mTakingDown = true;
+  // The width field loses its focus as the widgets go: its handler must not
+  // reach this window once it is only a QWidget.
+  disconnect(MapWidthEdit, &QSpinBox::editingFinished, this, nullptr);
   // A run still going is stopped and waited for before anything is freed.
   delete mRunner;
   mRunner = nullptr;
