@@ -20,13 +20,9 @@ constexpr bool kReversed = PlanetLongitudeReversed[_Jupiter] != 0;
 
 // Bilinear colour at the pixel-centre position (x, y), channels rounded.
 int64_t InterpolateColour(const ImageT& image, double x, double y) {
-  const int32_t i = int32_t(std::trunc(x)), j = int32_t(std::trunc(y));
-  const double fx = x - i, fy = y - j;
   int64_t p[4];
-  image.GetPoint(i, j, p[0]);
-  image.GetPoint(i + 1, j, p[1]);
-  image.GetPoint(i, j + 1, p[2]);
-  image.GetPoint(i + 1, j + 1, p[3]);
+  double fx, fy;
+  imgproc::BilinearNeighbours(image, x, y, p, fx, fy);
   int64_t out = 0;
   for (int shift = 0; shift <= 32; shift += 16) {
     const auto c = [&](int k) { return double((p[k] >> shift) & 0xFFFF); };

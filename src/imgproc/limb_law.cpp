@@ -133,13 +133,9 @@ void LimbPoint(const EllipseT& e, double q, double t, double& x, double& y, Prof
 // The picture's level between its pixels, and the least of the four pixels
 // it mixes.
 double LevelAndLeast(const ImageT& image, double x, double y, ChannelT channel, double& least) {
-  const int32_t i = int32_t(std::trunc(x)), j = int32_t(std::trunc(y));
-  const double fx = x - i, fy = y - j;
   int64_t p[4];
-  image.GetPoint(i, j, p[0]);
-  image.GetPoint(i + 1, j, p[1]);
-  image.GetPoint(i, j + 1, p[2]);
-  image.GetPoint(i + 1, j + 1, p[3]);
+  double fx, fy;
+  imgproc::BilinearNeighbours(image, x, y, p, fx, fy);
   double v[4];
   for (int k = 0; k < 4; ++k) v[k] = imgproc::ChannelLevel(p[k], channel);
   least = std::min({v[0], v[1], v[2], v[3]});

@@ -64,16 +64,24 @@ inline double ChannelLevel(int64_t p, ChannelT channel) {
 
 // Bilinear level of the channel at the pixel-centre position (x, y), x and y
 // not negative; pixels outside the image read as black.
-inline double BilinearLevel(const ImageT& image, double x, double y, ChannelT channel) {
+// The four pixels about the pixel-centre position (x, y), x and y not
+// negative, in the order top left, top right, bottom left, bottom right, and
+// the position's fractions between them.
+inline void BilinearNeighbours(const ImageT& image, double x, double y, int64_t p[4], double& fx, double& fy) {
   const int32_t i = int32_t(std::trunc(x)), j = int32_t(std::trunc(y));
-  const double fx = x - i, fy = y - j;
-  int64_t p00, p10, p01, p11;
-  image.GetPoint(i, j, p00);
-  image.GetPoint(i + 1, j, p10);
-  image.GetPoint(i, j + 1, p01);
-  image.GetPoint(i + 1, j + 1, p11);
-  const double top = ChannelLevel(p00, channel) * (1 - fx) + ChannelLevel(p10, channel) * fx;
-  const double bottom = ChannelLevel(p01, channel) * (1 - fx) + ChannelLevel(p11, channel) * fx;
+  fx = x - i, fy = y - j;
+  image.GetPoint(i, j, p[0]);
+  image.GetPoint(i + 1, j, p[1]);
+  image.GetPoint(i, j + 1, p[2]);
+  image.GetPoint(i + 1, j + 1, p[3]);
+}
+
+inline double BilinearLevel(const ImageT& image, double x, double y, ChannelT channel) {
+  int64_t p[4];
+  double fx, fy;
+  BilinearNeighbours(image, x, y, p, fx, fy);
+  const double top = ChannelLevel(p[0], channel) * (1 - fx) + ChannelLevel(p[1], channel) * fx;
+  const double bottom = ChannelLevel(p[2], channel) * (1 - fx) + ChannelLevel(p[3], channel) * fx;
   return top * (1 - fy) + bottom * fy;
 }
 
