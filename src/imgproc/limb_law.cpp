@@ -59,6 +59,12 @@ constexpr int32_t kRounds = 6;
 constexpr int32_t kFarRounds = 16;
 constexpr double kSettled = 1.0;  // pixels of centre and radius moved by a round
 constexpr double kClose = 4.0;    // pixels moved within which the law is chosen again near the last
+// Above a cut sky, rounds that run out with the outline still swinging by
+// more than this (pixels of centre and radius, in one of the last three)
+// have found no limb: a disc with a side dimmed to 0.45 and the sky cut at
+// 15 % swung by 0.8 px from round to round to the last, 4.4 px off; settled
+// discs swing by 0.3 px at most.
+constexpr double kUnsettled = 0.5;
 // Sines of the limb's parameter beyond which its profiles run near a pole
 // (latitudes above about 50 degrees), and within which along the equator.
 constexpr double kPolarLimb = 0.77;
@@ -861,8 +867,16 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   double moved = HUGE_VAL;  // pixels of centre and radius moved by the last round
   int used = 0;
   double turnSigma = -1;
-  bool far = false;     // a round moved the outline by more than the offsets reach
-  bool widest = false;  // the blur at the widest of the scale
+  bool far = false;                   // a round moved the outline by more than the offsets reach
+  bool widest = false;                // the blur at the widest of the scale
+  std::array<double, 3> lastMoves{};  // pixels of centre and radius moved by the last rounds
+  bool ranOut = false;                // the rounds ran out before the outline settled
+  // A match that fails once the sky is found cut to black leaves the outline
+  // on the cut, inside the limb: the limb is not read.
+  const auto unread = [&report, &f] {
+    report.cutUnread = std::isfinite(f.black);
+    return false;
+  };
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -870,7 +884,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
       if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
-    if (int32_t(ready.size()) < kLeastProfiles) return false;
+    if (int32_t(ready.size()) < kLeastProfiles) return unread();
     f.black = BlackLevel(ready);
     if (choose && std::isfinite(f.black)) {
       // Above a cut, a limb darker than the law and an offset inwards look
@@ -895,7 +909,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
         if (Prepare(image, channel, work, q, deep, deepProfiles[size_t(i)]))
           farReady.push_back(&deepProfiles[size_t(i)]);
       }
-      if (int32_t(farReady.size()) < kLeastProfiles) return false;
+      if (int32_t(farReady.size()) < kLeastProfiles) return unread();
       // Chosen afresh each time: the law and the sky chosen on an outline
       // far inside hold each other where they were.
       deep.sky = std::numeric_limits<double>::quiet_NaN();
@@ -949,14 +963,14 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (peaks[i] < faintModel) ready[i]->matched = false;
       if (ready[i]->matched) levels.push_back(ready[i]->level);
     }
-    if (int32_t(levels.size()) < kLeastProfiles) return false;
+    if (int32_t(levels.size()) < kLeastProfiles) return unread();
     std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
     const double faint = 0.3 * levels[levels.size() / 2];
     for (Profile* p : ready)
       if (p->matched && p->level < faint) p->matched = false;
     double dx = 0, dy = 0, da = 0;
-    if (!Step(group > 1 ? grouped : profiles, dx, dy, da, used)) return false;
-    if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return false;
+    if (!Step(group > 1 ? grouped : profiles, dx, dy, da, used)) return unread();
+    if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return unread();
     work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
     // The offsets are read on a quarter-pixel grid, which holds a small
     // offset back: the turn is found in steps, as the centre and the radius.
@@ -974,6 +988,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       dt = 0, turnSigma = -1;
     const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
+    lastMoves[size_t(round) % lastMoves.size()] = moved;
     // Above a cut sky the blur shapes little of what remains: the widest
     // blur is no sign that a coarser scale would read it.
     widest = AtWidestBlur(sigma) && !std::isfinite(f.black);
@@ -981,14 +996,22 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     far = far || beyondReach;
     choose = moved > kSettled * f.unit && (choices < kChoices || beyondReach);
     if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
-    if (round + 1 >= (far ? kFarRounds : kRounds)) break;
+    if (round + 1 >= (far ? kFarRounds : kRounds)) {
+      ranOut = true;
+      break;
+    }
   }
   // Above a cut sky the limb lies beyond the cut by as much as the law
   // falls below it there.
   const double reach = std::isfinite(f.black) ? std::max(2 * f.inside, 0.1 * work.mB) : 2 * f.inside;
-  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= reach)) return false;
+  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= reach)) return unread();
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
   report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, widest};
+  // Above a cut sky the blur is not read at a coarser scale: profiles that
+  // only the widest blur tried explains hold no limb the law can place.
+  // Nor does a limb that the rounds left swinging.
+  const bool unsettled = ranOut && *std::max_element(lastMoves.begin(), lastMoves.end()) > kUnsettled;
+  report.cutUnread = (AtWidestBlur(sigma) || unsettled) && std::isfinite(f.black);
   report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
   return true;
 }
@@ -1013,8 +1036,9 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.
     if (!FitAtScale(image, channel, L, q, unit, work, trial)) {
-      if (unit == 1) return false;
-      break;
+      if (unit > 1) break;
+      if (report) report->cutUnread = trial.cutUnread;
+      return false;
     }
     best.Copy(&work), found = trial;
     if (!found.widestBlur || kWidestBlur * unit >= widest) break;

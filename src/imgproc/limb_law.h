@@ -30,6 +30,12 @@ struct LimbLawReport {
   // that: they are wider than any law and blur explain, and the limb found is
   // not to be trusted.
   bool widestBlur = false;
+  // Above a sky cut to black, where the blur is not read at a coarser scale:
+  // the profiles matched best at the widest blur tried, the rounds left the
+  // outline swinging, or the match failed (the outline handed in lies on the
+  // cut, inside the limb). The limb beyond the cut is not read; also set when
+  // the match returns false.
+  bool cutUnread = false;
   // The turn of the outline about its centre (radians, as mPhiRad) that the
   // limb asks for, and its standard error; the direction is kept, and the
   // error is negative where the limb did not give a turn (a limb that shows
@@ -44,6 +50,7 @@ struct LimbLawReport {
 // at whole numbers; L is the Sun's direction in the disc frame
 // (SunDirectionVector). False, e unchanged, when too few profiles lie in the
 // picture and on the lit limb, when the matches disagree, or when the limb
-// would move further than the profiles reach.
+// would move further than the profiles reach (report->cutUnread tells
+// whether the sky was found cut to black by then).
 bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], double q, EllipseT& e,
                   LimbLawReport* report = nullptr);

@@ -700,15 +700,18 @@ bool OutlineFit::FitLimb() {
   double L[3];
   SunDirectionVector(eph.mDsjDeg, eph.mDejDeg, eph.mPwDeg, q, L);
   // Where the match cannot run (too few profiles in the picture) the
-  // corrected outline stands; a match that no law explains is refused.
+  // corrected outline stands; a match that no law explains is refused, and
+  // so is any failed match above a sky cut to black, where the corrected
+  // outline lies on the cut, inside the limb (27 px inside on a disc of
+  // radius 560 with a side dimmed to half and the sky cut at 18 %).
   LimbLawReport report;
   const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
-  if (matched && report.widestBlur) return Fail(_OrbelLimbUnclear);
+  if (report.cutUnread || (matched && report.widestBlur)) return Fail(_OrbelLimbUnclear);
   // The limb's turn is found in steps from the direction handed in: a
   // direction it keeps against the belts' is matched once more from there.
   if (matched && JoinLimbTurn(report)) {
     LimbLawReport again;
-    if (FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &again) && !again.widestBlur &&
+    if (FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &again) && !again.widestBlur && !again.cutUnread &&
         again.turnSigma >= 0)
       BD.Umrandung->mPhiRad += again.turn;
   }

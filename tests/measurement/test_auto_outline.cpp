@@ -282,6 +282,36 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
   }
 }
 
+// A processed picture whose limb lies far beyond a sky cut to black: one side
+// dimmed to half, the sky cut at 18 % of the disc's brightness and the rest
+// stretched. The visible disc is 27 px smaller than the planet and its
+// centre 18 px off, and the fit of the whole picture gave that outline (the
+// view holds only part of the disc, whose fit fails). F11 now gives no
+// outline: it says why, and the frame stays.
+TEST(AutoOutline, F11RefusesALimbItCannotReadBeyondACutSky) {
+  ModelFolders models;
+  testutil::TempFolder dir;
+  CommandWindow w;
+  w.window->SetGeographicPosition(0, 0, false);
+  w.window->SetDateTimeEdits(2460000.5, true);
+  imgtest::DiscSpec s;
+  s.processing.on = true;
+  s.processing.dimLeast = 0.5, s.processing.dimDeg = 327, s.processing.blackCut = 0.18;
+  const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, 95.5, 1.06, 2.2, 560);
+  ASSERT_FALSE(png.isEmpty());
+  ASSERT_TRUE(w.window->OpenImageFile(png));
+  w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
+  const TImageMeasurementSettings before = w.Settings().mData;
+  w.Key(Qt::Key_F11);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+  const TImageMeasurementSettings& d = w.Settings().mData;
+  std::printf("centre %.2f, %.2f (disc %.2f, %.2f), radius %.2f (disc %.2f); %s\n", d.mUmrandung_xOrg,
+              d.mUmrandung_yOrg, s.x0, s.y0, d.mUmrandung_rOrg, s.a, w.errors.join('\n').toStdString().c_str());
+  EXPECT_FALSE(w.errors.isEmpty());
+  EXPECT_EQ(d.mUmrandung_xOrg, before.mUmrandung_xOrg);
+  EXPECT_EQ(d.mUmrandung_rOrg, before.mUmrandung_rOrg);
+}
+
 // A disc larger than the view at zoom 1, the window freshly opened on it: the
 // visible part holds the belts and at most bits of the limb, and the fit of
 // that part was refused. F11 fits the disc that the picture holds.

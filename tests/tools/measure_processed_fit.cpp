@@ -4,6 +4,13 @@
 // the set takes minutes.
 //
 //   measure_processed_fit [discs per radius and kind] [seed] [kinds, e.g. dim,cut] [radii, e.g. 100,400]
+//                         [only the discs whose name holds this text]
+//
+// An empty kinds or radii argument keeps the default.
+//
+// The draws follow one another through the set: a disc is drawn alike only
+// with the same count, seed, kinds and radii, and the last argument picks
+// discs out of such a set without changing them.
 
 #include <QCoreApplication>
 
@@ -35,7 +42,7 @@ int main(int argc, char** argv) {
   std::vector<imgtest::Processed> kinds = {imgtest::Processed::Dim,   imgtest::Processed::Cut,
                                            imgtest::Processed::Sharp, imgtest::Processed::Dispersion,
                                            imgtest::Processed::Jpeg,  imgtest::Processed::All};
-  if (argc > 3)
+  if (argc > 3 && *argv[3])
     kinds = List<imgtest::Processed>(argv[3], [](const std::string& name) {
       for (int k = 0; k <= int(imgtest::Processed::All); ++k)
         if (name == imgtest::ProcessedName(imgtest::Processed(k))) return imgtest::Processed(k);
@@ -43,9 +50,11 @@ int main(int argc, char** argv) {
       std::exit(2);
     });
   std::vector<double> radii = {100, 160, 250, 400, 560, 750, 1000};
-  if (argc > 4) radii = List<double>(argv[4], [](const std::string& r) { return std::atof(r.c_str()); });
+  if (argc > 4 && *argv[4]) radii = List<double>(argv[4], [](const std::string& r) { return std::atof(r.c_str()); });
+  const std::string only = argc > 5 ? argv[5] : "";
   std::map<int, std::vector<imgtest::FitSetRow>> byKind;
   for (const imgtest::ProcessedCase& c : imgtest::ProcessedJupiterSet(perRadius, seed, radii, kinds)) {
+    if (c.fit.name.find(only) == std::string::npos) continue;
     const imgtest::FitSetRow row = imgtest::MeasureProcessedFit(c);
     std::printf("%-72s %3s %+8.3f %+8.3f %7.3f %+7.3f %+7.3f  %s\n", row.name.c_str(), row.ok ? "ok" : "NO", row.dx,
                 row.dy, row.centre, row.radius, row.angle, row.message.c_str());
