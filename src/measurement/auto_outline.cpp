@@ -137,9 +137,12 @@ bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TW
   TCutFit fit = FitCutOut(cut, request, part ? &held : output, config, u, note);
   // A disc larger than the view (a large disc at zoom 1) leaves the visible
   // part without its limb, or with bits of it: the whole picture holds the
-  // disc the user means.
-  if (part && (fit == TCutFit::Failed ||
-               (fit == TCutFit::Fitted && RunsPastTheView(u, left, top, cut.Width(), cut.Height(), image)))) {
+  // disc the user means. A fit of the part that runs past the view is then
+  // no answer of its own: where the whole picture's fit fails, its reason
+  // is the one given.
+  const bool pastTheView =
+      part && fit == TCutFit::Fitted && RunsPastTheView(u, left, top, cut.Width(), cut.Height(), image);
+  if (part && (fit == TCutFit::Failed || pastTheView)) {
     ImageT all;
     int allLeft = 0, allTop = 0;
     EllipseT v;
@@ -151,6 +154,9 @@ bool FitOutlineFrame(const ImageT& image, const TAutoOutlineRequest& request, TW
       note = allNote;
       left = allLeft, top = allTop;
       fit = TCutFit::Fitted;
+    } else if (pastTheView) {
+      second.PassOn();
+      return false;
     }
   }
   if (fit != TCutFit::Fitted) {

@@ -282,34 +282,44 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
   }
 }
 
-// A processed picture whose limb lies far beyond a sky cut to black: one side
+// Processed pictures whose limb lies far beyond a sky cut to black: one side
 // dimmed to half, the sky cut at 18 % of the disc's brightness and the rest
-// stretched. The visible disc is 27 px smaller than the planet and its
-// centre 18 px off, and the fit of the whole picture gave that outline (the
-// view holds only part of the disc, whose fit fails). F11 now gives no
-// outline: it says why, and the frame stays.
+// stretched. The visible disc is smaller than the planet and off its centre,
+// and F11 gave an outline 8 px off on a disc of radius 560 (the fit of the
+// whole picture: the view holds only part of the disc, whose fit fails) and
+// 15 px off on one of radius 400 (the fit of the view's part, which runs
+// past the view, kept where the whole picture's fit failed). F11 now fits
+// such a disc within the goals or gives no outline: it says why, and the
+// frame stays.
 TEST(AutoOutline, F11RefusesALimbItCannotReadBeyondACutSky) {
   ModelFolders models;
-  testutil::TempFolder dir;
-  CommandWindow w;
-  w.window->SetGeographicPosition(0, 0, false);
-  w.window->SetDateTimeEdits(2460000.5, true);
-  imgtest::DiscSpec s;
-  s.processing.on = true;
-  s.processing.dimLeast = 0.5, s.processing.dimDeg = 327, s.processing.blackCut = 0.18;
-  const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, 95.5, 1.06, 2.2, 560);
-  ASSERT_FALSE(png.isEmpty());
-  ASSERT_TRUE(w.window->OpenImageFile(png));
-  w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
-  const TImageMeasurementSettings before = w.Settings().mData;
-  w.Key(Qt::Key_F11);
-  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
-  const TImageMeasurementSettings& d = w.Settings().mData;
-  std::printf("centre %.2f, %.2f (disc %.2f, %.2f), radius %.2f (disc %.2f); %s\n", d.mUmrandung_xOrg,
-              d.mUmrandung_yOrg, s.x0, s.y0, d.mUmrandung_rOrg, s.a, w.errors.join('\n').toStdString().c_str());
-  EXPECT_FALSE(w.errors.isEmpty());
-  EXPECT_EQ(d.mUmrandung_xOrg, before.mUmrandung_xOrg);
-  EXPECT_EQ(d.mUmrandung_rOrg, before.mUmrandung_rOrg);
+  for (const double radius : {560.0, 400.0}) {
+    SCOPED_TRACE(radius);
+    testutil::TempFolder dir;
+    CommandWindow w;
+    w.window->SetGeographicPosition(0, 0, false);
+    w.window->SetDateTimeEdits(2460000.5, true);
+    imgtest::DiscSpec s;
+    s.processing.on = true;
+    s.processing.dimLeast = 0.5, s.processing.dimDeg = 327, s.processing.blackCut = 0.18;
+    const QString png = WriteJupiter(dir.path(), w.Settings().mData, s, 95.5, 1.06, 2.2, radius);
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(w.window->OpenImageFile(png));
+    w.Settings().mData.mUmrandung_RotWinkelInRad = std::numbers::pi;
+    const TImageMeasurementSettings before = w.Settings().mData;
+    w.Key(Qt::Key_F11);
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+    const TImageMeasurementSettings& d = w.Settings().mData;
+    std::printf("radius %.0f: frame %.2f, %.2f, %.2f (disc %.2f, %.2f, %.2f); %s\n", radius, d.mUmrandung_xOrg,
+                d.mUmrandung_yOrg, d.mUmrandung_rOrg, s.x0, s.y0, s.a, w.errors.join(' ').toStdString().c_str());
+    if (w.errors.isEmpty()) {
+      EXPECT_LE(std::hypot(d.mUmrandung_xOrg - s.x0, d.mUmrandung_yOrg - s.y0), 0.5);
+      EXPECT_NEAR(d.mUmrandung_rOrg, s.a, 0.6);
+    } else {
+      EXPECT_EQ(d.mUmrandung_xOrg, before.mUmrandung_xOrg);
+      EXPECT_EQ(d.mUmrandung_rOrg, before.mUmrandung_rOrg);
+    }
+  }
 }
 
 // A disc larger than the view at zoom 1, the window freshly opened on it: the
