@@ -65,33 +65,37 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, ProcessedDiscs,
                                          ProcessedRow{Processed::Cut, 400, false, 0.5, 0.6, 0.5}));
 
 // Discs of the whole set (seed 1) whose limb lies far beyond a sky cut to
-// black: a side dimmed to half, the sky cut at 18 % of the disc's brightness
-// (the visible disc 27 px smaller than the planet, its centre 18 px off,
-// where the match walked out and gave up), a cut limb that only the widest
-// blur tried explained (centre 7.3 px off), and one whose match swung by
-// 0.8 px from round to round (4.4 px off). Each was reported as a fit; each
+// black, each reported as a fit: a side dimmed to half and the sky cut at
+// 18 % of the disc's brightness (the visible disc 27 px smaller than the
+// planet and its centre 18 px off, where the match walked out and gave up),
+// a cut limb that only the widest blur tried explained (centre 7.3 px off),
+// and one whose match swung by 0.8 px from round to round (4.4 px off). Each
 // is fitted within the goals or refused as a limb no law explains, never
 // given a wrong outline.
-TEST(OutlineFitProcessed, ALimbUnreadBeyondACutSkyIsRefused) {
+class UnreadCutLimbs : public testing::TestWithParam<const char*> {};
+
+TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
   TEnglishTexts english;
-  const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, 1);
   const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
   ASSERT_GT(unclear.size(), 20u) << unclear;
-  for (const char* name : {"all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"}) {
-    const auto c = std::find_if(set.begin(), set.end(),
-                                [name](const imgtest::ProcessedCase& p) { return p.fit.name.starts_with(name); });
-    ASSERT_NE(c, set.end()) << name;
-    const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
-    std::printf("%s: %s centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.ok ? "fitted" : "refused",
-                r.centre, r.radius, r.angle, r.message.c_str());
-    if (r.ok) {
-      EXPECT_LE(r.centre, 0.5) << r.name;
-      EXPECT_LE(std::fabs(r.radius), 0.6) << r.name;
-      EXPECT_LE(std::fabs(r.angle), 0.5) << r.name;
-    } else {
-      EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
-    }
+  const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, 1);
+  const std::string name = GetParam();
+  const auto c = std::find_if(set.begin(), set.end(),
+                              [&name](const imgtest::ProcessedCase& p) { return p.fit.name.starts_with(name); });
+  ASSERT_NE(c, set.end()) << name;
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
+  std::printf("%s: %s centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.ok ? "fitted" : "refused",
+              r.centre, r.radius, r.angle, r.message.c_str());
+  if (r.ok) {
+    EXPECT_LE(r.centre, 0.5) << r.name;
+    EXPECT_LE(std::fabs(r.radius), 0.6) << r.name;
+    EXPECT_LE(std::fabs(r.angle), 0.5) << r.name;
+  } else {
+    EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
+                         testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"));
 
 }  // namespace
