@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "test_random.h"
+
 namespace imgtest {
 
 inline int64_t Grey(int64_t v) { return ImageT::RGBPoint(v, v, v); }
@@ -51,16 +53,9 @@ inline void SetFlag(ImageT& img, int32_t x, int32_t y, bool flag) {
 class Lcg {
  public:
   explicit Lcg(uint64_t seed) : mState(seed) {}
-  uint32_t Next() {
-    mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<uint32_t>(mState >> 33);
-  }
+  uint32_t Next() { return static_cast<uint32_t>(LcgStep(mState) >> 33); }
   // Roughly normal, mean 0, sd 1 (sum of 12 uniforms).
-  double Gauss() {
-    double s = 0;
-    for (int i = 0; i < 12; ++i) s += Next() / 2147483648.0;
-    return s - 6.0;
-  }
+  double Gauss() { return LcgGauss(mState); }
 
  private:
   uint64_t mState;

@@ -103,10 +103,7 @@ inline std::vector<FitSetCase> JupiterFitSet() {
 inline std::vector<FitSetCase> CameraJupiterSet(int perRadius, uint64_t seed,
                                                 const std::vector<double>& radii = {100, 160, 250, 400, 560, 750}) {
   uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 12345;
-  const auto uniform = [&state](double lo, double hi) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
-  };
+  const auto uniform = [&state](double lo, double hi) { return LcgUniform(state, lo, hi); };
   std::vector<FitSetCase> set;
   for (double a : radii)
     for (int i = 0; i < perRadius; ++i) {
@@ -135,10 +132,7 @@ inline std::vector<FitSetCase> CameraJupiterSet(int perRadius, uint64_t seed,
 inline std::vector<FitSetCase> WideBlurJupiterSet(int perRadius, uint64_t seed,
                                                   const std::vector<double>& radii = {150, 220, 300, 400}) {
   uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 777;
-  const auto uniform = [&state](double lo, double hi) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
-  };
+  const auto uniform = [&state](double lo, double hi) { return LcgUniform(state, lo, hi); };
   std::vector<FitSetCase> set;
   for (double a : radii)
     for (int i = 0; i < perRadius; ++i) {

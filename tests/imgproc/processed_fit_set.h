@@ -107,10 +107,7 @@ inline std::vector<ProcessedCase> ProcessedJupiterSet(
     const std::vector<Processed>& kinds = {Processed::Dim, Processed::Cut, Processed::Sharp, Processed::Dispersion,
                                            Processed::Jpeg, Processed::All}) {
   uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 4242;
-  const auto uniform = [&state](double lo, double hi) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
-  };
+  const auto uniform = [&state](double lo, double hi) { return LcgUniform(state, lo, hi); };
   std::vector<ProcessedCase> set;
   for (Processed kind : kinds)
     for (double a : radii)

@@ -17,6 +17,7 @@
 #include "imaging/image_t.h"
 #include "imgproc/disc_geometry.h"
 #include "numerics/ellipse.h"
+#include "test_random.h"
 
 namespace imgtest {
 
@@ -114,10 +115,7 @@ inline constexpr double kBelts[5][3] = {{7, 18, 0.35}, {-20, -8, 0.35}, {22, 28,
 // eight festoons hanging from the north equatorial belt, at random longitudes.
 inline DiscSpec::Weather DrawWeather(uint64_t seed, double waveDeg, double cmDeg) {
   uint64_t state = seed * 0xD1B54A32D192ED03ULL + 7;
-  const auto uniform = [&state](double lo, double hi) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return lo + (hi - lo) * (double(state >> 11) / 9007199254740992.0);
-  };
+  const auto uniform = [&state](double lo, double hi) { return LcgUniform(state, lo, hi); };
   DiscSpec::Weather w;
   w.on = true, w.cmDeg = cmDeg;
   for (auto& edge : w.edges) {
@@ -242,10 +240,8 @@ inline void GaussianBlur(std::vector<double>& img, int32_t w, int32_t h, double 
 // directly for small means, by the normal approximation with its continuity
 // half for large ones.
 inline double Poisson(double mean, uint64_t& state) {
-  const auto uniform = [&state] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (double(state >> 11) + 0.5) / 9007199254740992.0;
-  };
+  // Never 0, so that the product below always falls.
+  const auto uniform = [&state] { return (double(LcgStep(state) >> 11) + 0.5) / 9007199254740992.0; };
   if (!(mean > 0)) return 0;
   if (mean < 30) {
     const double limit = std::exp(-mean);
@@ -294,14 +290,7 @@ inline std::unique_ptr<ImageT> ProcessedDisc(const DiscSpec& s, std::vector<doub
             sign == 0 ? img[size_t(y) * w + x] : Between(img, w, h, x - sign * dx, y - sign * dy);
   }
   uint64_t state = s.seed;
-  const auto gauss = [&state] {
-    double sum = 0;
-    for (int i = 0; i < 12; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      sum += double(state >> 33) / 2147483648.0;
-    }
-    return sum - 6.0;
-  };
+  const auto gauss = [&state] { return LcgGauss(state); };
   for (size_t i = 0; i < img.size(); ++i) {
     const double n = s.noise * gauss();
     for (int c = 0; c < 3; ++c) {
@@ -375,14 +364,7 @@ inline std::unique_ptr<ImageT> MakeDisc(const DiscSpec& s) {
     for (size_t i = 0; i < img.size(); ++i) img[i] += s.sharpenAmount * (img[i] - soft[i]);
   }
   uint64_t state = s.seed;
-  const auto gauss = [&state] {
-    double sum = 0;
-    for (int i = 0; i < 12; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      sum += double(state >> 33) / 2147483648.0;
-    }
-    return sum - 6.0;
-  };
+  const auto gauss = [&state] { return LcgGauss(state); };
   auto out = std::make_unique<ImageT>();
   out->CreateImage(s.width, s.height);
   const double top = s.eightBit ? 255 : s.bits > 0 ? std::ldexp(1.0, s.bits) - 1 : 65535;

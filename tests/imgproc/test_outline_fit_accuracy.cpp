@@ -57,8 +57,7 @@ FitSetRow TexturedJupiter(const char* name, double jd, double blur, double noise
   image.CreateImage(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      const double n = noise * (double(state >> 33) / 2147483648.0 - 0.5) * 3.46;
+      const double n = noise * (imgtest::LcgUniform31(state) - 0.5) * 3.46;
       int64_t v[3];
       for (int c = 0; c < 3; ++c) {
         const double level = std::clamp(0.03 + channel[c][size_t(y) * size_t(w) + size_t(x)] * 0.9 + n, 0.0, 1.0);
