@@ -36,6 +36,7 @@ void TClassGraphicTransformation::InvalidateCaches() const {
   mMarkerIndex.reset();
   std::lock_guard<std::mutex> lock(mEntryMeridiansMutex);
   mEntryMeridians.clear();
+  mWindowEndCosinesReady.store(false, std::memory_order_release);
 }
 
 void TClassGraphicTransformation::ResetData() {

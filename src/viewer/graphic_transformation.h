@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -163,6 +164,10 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // longitude l (map system) at planetographic latitude b; below 0 on the far
   // side of its disc, where the map engine took nothing from it.
   double EntryEmissionCosine(size_t index, double l, double b) const;
+  // For every entry the emission cosines on its equator at the start and the
+  // end of its longitude window (computed once; asked per sample by the
+  // drift extraction's threads).
+  const std::vector<std::array<double, 2>>& WindowEndCosines() const;
   bool ReadBody(TBinaryReader& file, int32_t version);
   bool ReadImageMeasurements(TBinaryReader& file);
   bool ReadObjectPositions(TBinaryReader& file);
@@ -205,4 +210,6 @@ class TClassGraphicTransformation : public TClassSerializeableAbstract {
   // Central meridians per image entry at the entry's time; dropped with the list.
   mutable std::vector<TEntryMeridians> mEntryMeridians;
   mutable std::mutex mEntryMeridiansMutex;
+  mutable std::vector<std::array<double, 2>> mWindowEndCosines;
+  mutable std::atomic<bool> mWindowEndCosinesReady = false;
 };

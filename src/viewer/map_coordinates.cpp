@@ -90,6 +90,15 @@ constexpr double kLeastEmissionCosine = 0.25;
 // flat discs' maps with every default kept one drift outside its error.
 constexpr double kLeastRimCosine = 0.1;
 
+// How far from its central meridian an image's window may end, as the
+// cosine of that longitude on its equator (45 degrees), before the step
+// where its share of the map ends counts like its rim. Measured on rendered
+// low-texture nights of eight images with Limb corr. Yes: windows of 60
+// degrees either side of each central meridian gave six drifts of none
+// within drifting bands; the optimal windows, which meet half way between
+// neighbouring central meridians, gave none.
+constexpr double kLeastWindowEndCosine = 0.7;
+
 double TClassGraphicTransformation::EntryEmissionCosine(size_t index, double l, double b) const {
   const auto& e = *mMapComputationImageMeasurementList[index];
   const double jd = e.mImageMeasurementConfig.mData.mJD;
@@ -137,6 +146,32 @@ double TClassGraphicTransformation::GetDistanceInKilometerOnMapProjection(double
   return sum * EquatorialRadiusKmOf(mData.mMapComputationSettings.mPlanet);
 }
 
+const std::vector<std::array<double, 2>>& TClassGraphicTransformation::WindowEndCosines() const {
+  if (mWindowEndCosinesReady.load(std::memory_order_acquire) &&
+      mWindowEndCosines.size() == mMapComputationImageMeasurementList.size())
+    return mWindowEndCosines;
+  const int mapSystem = mData.mMapComputationSettings.mMapLongitudeSystem;
+  std::vector<std::array<double, 2>> ends(mMapComputationImageMeasurementList.size(), {-1.0, -1.0});
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const auto* e = mMapComputationImageMeasurementList[i].get();
+    if (!IsUsable(e)) continue;
+    // The window's ends in the map's system.
+    double shift = 0;
+    if (mapSystem != e->mData.mSystem) {
+      const auto& cm = EntryMeridians(i, e->mImageMeasurementConfig.mData.mJD);
+      shift = CMOf(cm, e->mData.mSystem) - CMOf(cm, mapSystem);
+    }
+    ends[i] = {EntryEmissionCosine(i, Mod360(e->mData.mVonLaenge - shift), 0),
+               EntryEmissionCosine(i, Mod360(e->mData.mBisLaenge - shift), 0)};
+  }
+  std::lock_guard<std::mutex> lock(mEntryMeridiansMutex);
+  if (!mWindowEndCosinesReady.load(std::memory_order_relaxed) || mWindowEndCosines.size() != ends.size()) {
+    mWindowEndCosines = std::move(ends);
+    mWindowEndCosinesReady.store(true, std::memory_order_release);
+  }
+  return mWindowEndCosines;
+}
+
 bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
   if (mData.mGraphicViewType != _Map) return false;
   const TMapParameters p = MapParameters();
@@ -145,6 +180,7 @@ bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
   const double bGraphic = b;
   if (p.latitudeType == _ML_Planetozentrisch) b = GraphicToCentricLatitude(b, p.k);
   const int mapSystem = mData.mMapComputationSettings.mMapLongitudeSystem;
+  const std::vector<std::array<double, 2>>& ends = WindowEndCosines();
   bool shown = false;
   for (size_t i = 0; i < mMapComputationImageMeasurementList.size(); ++i) {
     const auto* e = mMapComputationImageMeasurementList[i].get();
@@ -155,9 +191,21 @@ bool TClassGraphicTransformation::IsMapPointValid(double x, double y) const {
       le = Mod360(l + CMOf(cm, e->mData.mSystem) - CMOf(cm, mapSystem));
     }
     le = NormalizeLongitudeForPlanet(le, mPlanetPrivate);
-    if (!LatitudeInWindow(b, e->mData.mVonBreite, e->mData.mBisBreite) ||
-        !IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate))
+    if (!LatitudeInWindow(b, e->mData.mVonBreite, e->mData.mBisBreite)) continue;
+    const bool taken = IsLongitudeInWindow(le, e->mData.mVonLaenge, e->mData.mBisLaenge, mPlanetPrivate);
+    if (!taken) {
+      // Where an image's window ends far from its central meridian, the
+      // mean steps there as it does at the image's rim, and so does every
+      // image's at the same meridians in maps of nights that show the same
+      // ones: a point beyond such an end that the image showed does not
+      // count. Windows that meet between neighbouring central meridians end
+      // where both images see alike.
+      const double toVon = Mod360(e->mData.mVonLaenge - le), fromBis = Mod360(le - e->mData.mBisLaenge);
+      const double endCosine = ends[i][toVon < fromBis ? 0 : 1];
+      if (endCosine >= 0 && endCosine < kLeastWindowEndCosine && EntryEmissionCosine(i, l, bGraphic) >= kLeastRimCosine)
+        return false;
       continue;
+    }
     // A window may reach round the far side of the disc, where the image
     // gave the map nothing but the page colour: only its visible part counts.
     const double mu = EntryEmissionCosine(i, l, bGraphic);

@@ -13,8 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -339,6 +342,38 @@ TEST_F(DriftWindow, EveryProtocolLineIsWrappedToTheFieldsWidth) {
     const QString saved = QString::fromUtf8(mDir.read(QStringLiteral("jup.txt")));
     EXPECT_TRUE(saved.contains(QStringLiteral("\r\n  ") + Text(_DlgDriftExtractionClippedOverexposed) +
                                QStringLiteral("\r\n")));
+  }
+}
+
+// The table of drifts, one line a latitude in columns, is read across: at the
+// window's first width each of its lines stands whole, in any number font.
+TEST_F(DriftWindow, TheDriftTableLinesStandWholeAtTheFirstWidth) {
+  UseMapPair();
+  const QRegularExpression tableLine(QStringLiteral("^ *[+-]?\\d+\\.\\d\\d  [ +-]*\\d+\\.\\d\\d  [^A-Za-z]*$"));
+  for (const int points : {9, 12, 20}) {
+    mConfig.mNumberFont.mData.mSize = points;
+    QFile::remove(Output());
+    // As the menu opens it, in the frame's child area (a top-level window
+    // would be held to two thirds of the small offscreen screen).
+    QMdiArea area;
+    area.resize(1800, 1100);
+    area.show();
+    auto* window = new TDialogDriftExtraction(nullptr, mConfig, nullptr);
+    area.addSubWindow(window)->show();
+    TDialogDriftExtraction& w = *window;
+    ASSERT_TRUE(w.IsValid()) << w.StatusText().toStdString();
+    w.ButtonStartClick();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !w.IsRunning(); }, 120000));
+    QPlainTextEdit& field = *w.mProgressProtocol;
+    int rows = 0;
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+      if (!tableLine.match(block.text()).hasMatch()) continue;
+      ++rows;
+      ASSERT_TRUE(testutil::WaitFor([&] { return block.layout() && block.layout()->lineCount() > 0; }));
+      EXPECT_EQ(block.layout()->lineCount(), 1)
+          << points << " points, " << field.viewport()->width() << " pixels wide: " << block.text().toStdString();
+    }
+    EXPECT_GT(rows, 5) << points << " points:\n" << Memo(w).join(QLatin1Char('\n')).toStdString();
   }
 }
 

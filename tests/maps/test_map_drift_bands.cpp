@@ -75,7 +75,12 @@ TTally MapsOf(TMapFixture& f, const TRoad& road, size_t law, TMapMode mode) {
     return {};
   }
   jupitertruth::KeepMaps("TALISKOR_BANDS_KEEP", QStringLiteral("r%1n%2_").arg(road.shape.r).arg(n), {a, b});
-  return jupitertruth::Tally(jupitertruth::ExtractThroughWindow(f, a, b), TruthOf(road), kBandHalfWidth);
+  // The least contrast of the measuring table's cells ($TALISKOR_BANDS_CONTRAST), the default otherwise.
+  const QString contrast = qEnvironmentVariable("TALISKOR_BANDS_CONTRAST");
+  const auto tweak = [contrast](TClassConfigDriftExtraction& s) {
+    if (!contrast.isEmpty()) s.mData.mMinContrast = contrast.toInt();
+  };
+  return jupitertruth::Tally(jupitertruth::ExtractThroughWindow(f, a, b, tweak), TruthOf(road), kBandHalfWidth);
 }
 
 // The pair of the middle images of the two nights.
@@ -142,7 +147,8 @@ TEST(MapDriftBands, SharpBandEdgesGiveTheirDriftOrNone) {
 // error, those where nothing drifts, and the latitudes of each band. Checks
 // nothing. $TALISKOR_BANDS_RADII (e.g. "220"), $TALISKOR_BANDS_IMAGES ("8")
 // $TALISKOR_BANDS_RAMPS ("1.5") and $TALISKOR_BANDS_LAWS ("1,3": k 0.8 and
-// Lommel-Seeliger) narrow it.
+// Lommel-Seeliger) narrow it; $TALISKOR_BANDS_CONTRAST ("15") sets the least
+// contrast of the maps' extraction.
 TEST(MapDriftBands, DISABLED_Table) {
   const auto list = [](const char* name, std::vector<double> all) {
     const QString v = qEnvironmentVariable(name);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSpinBox>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -160,11 +161,35 @@ TOvalTally PairOf(TMapFixture& f, int i, const TTweak& tweak, const char* what) 
                          f.ImsPath(jupitertruth::ImageName(0, 1, 1, i)), tweak, what);
 }
 
-}  // namespace
-
 // How far from an oval's middle its centre reaches: within a degree the oval
 // is at least three quarters as dark as in its middle (a third at 2 degrees).
 constexpr double kCentreHalfWidth = 1.0;
+
+// The latitudes of each oval's centre at which t gives its drift.
+std::array<std::set<int>, 2> CentreOf(const TOvalTally& t) {
+  std::array<std::set<int>, 2> centre;
+  for (int s = 0; s < 2; ++s)
+    for (const int l : t.oval[s])
+      if (std::fabs(l / 10.0 - kOval[s]) <= kCentreHalfWidth) centre[size_t(s)].insert(l);
+  return centre;
+}
+
+// Every record of t within its stated error, none from a plain band, and
+// each oval at every latitude of `centre`.
+void ExpectOvals(const TOvalTally& t, const std::array<std::set<int>, 2>& centre, const QString& what) {
+  EXPECT_EQ(t.outside, 0) << qPrintable(what) << "\n" << qPrintable(t.notes);
+  EXPECT_EQ(t.plain, 0) << qPrintable(what) << "\n" << qPrintable(t.notes);
+  for (int s = 0; s < 2; ++s) {
+    std::set<int> missing;
+    for (const int l : centre[size_t(s)])
+      if (!t.oval[s].count(l)) missing.insert(l);
+    EXPECT_TRUE(missing.empty()) << qPrintable(what) << ": the " << qPrintable(QString::asprintf("%+.0f", kOval[s]))
+                                 << " oval gives nothing at " << qPrintable(Latitudes(missing))
+                                 << ", where the reference gives its drift";
+  }
+}
+
+}  // namespace
 
 // Every map mode of a low-texture night, with every default and with the
 // least contrast lowered to 15 and 5: each oval at every latitude of its
@@ -178,25 +203,11 @@ TEST(MapDriftOvals, MapsGiveTheOvalsWhereTheImagePairDoes) {
   Render(f);
   const TOvalTally pair = PairOf(f, 3, {}, "images 4/4");
   EXPECT_EQ(pair.outside + pair.plain, 0);
-  std::set<int> centre[2];
-  for (int s = 0; s < 2; ++s)
-    for (const int l : pair.oval[s])
-      if (std::fabs(l / 10.0 - kOval[s]) <= kCentreHalfWidth) centre[s].insert(l);
+  const std::array<std::set<int>, 2> centre = CentreOf(pair);
   // The pair gives both centres whole: -23 to -21 and +17.5 to +19.
   ASSERT_GE(centre[0].size(), 5u);
   ASSERT_GE(centre[1].size(), 4u);
-  const auto expectOvals = [&](const TOvalTally& t, const QString& what) {
-    EXPECT_EQ(t.outside, 0) << qPrintable(what) << "\n" << qPrintable(t.notes);
-    EXPECT_EQ(t.plain, 0) << qPrintable(what) << "\n" << qPrintable(t.notes);
-    for (int s = 0; s < 2; ++s) {
-      std::set<int> missing;
-      for (const int l : centre[s])
-        if (!t.oval[s].count(l)) missing.insert(l);
-      EXPECT_TRUE(missing.empty()) << qPrintable(what) << ": the " << qPrintable(QString::asprintf("%+.0f", kOval[s]))
-                                   << " oval gives nothing at " << qPrintable(Latitudes(missing))
-                                   << ", where the image pair gives its drift";
-    }
-  };
+  const auto expectOvals = [&](const TOvalTally& t, const QString& what) { ExpectOvals(t, centre, what); };
   for (const TMapMode mode : {kDefaults, kLambert, kPlanarised}) {
     const TMaps m = MapsOf(f, mode);
     expectOvals(ExtractAndTally(f, m.a, m.b, {}, kModeNames[mode]), QString::fromLatin1(kModeNames[mode]));
@@ -209,6 +220,32 @@ TEST(MapDriftOvals, MapsGiveTheOvalsWhereTheImagePairDoes) {
                   what);
     }
   }
+}
+
+// Maps of Limb corr. Yes whose images each take only the 60 degrees either
+// side of their central meridian: where one image's window ends, the map's
+// mean steps, at the same meridians on both nights, and the steps matched at
+// no shift gave six drifts of none within the drifting bands (-20 to -18.5,
+// +14, +15), with the defaults and at 1 degree steps with the least
+// significance 1 and large stable objects shown. Each oval as the image pair
+// gives it with the defaults; at 1 degree steps, where the pair and the maps
+// of whole windows give it.
+TEST(MapDriftOvals, WindowEndsOfTheImagesGiveNoDrift) {
+  TMapFixture f;
+  Render(f);
+  const TOvalTally pair = PairOf(f, 3, {}, "images 4/4");
+  const std::array<std::set<int>, 2> centre = CentreOf(pair);
+  ASSERT_GE(centre[0].size(), 5u);
+  ASSERT_GE(centre[1].size(), 4u);
+  const TMaps m = MapsOf(f, kLambertNearCM);
+  ExpectOvals(ExtractAndTally(f, m.a, m.b, {}, kModeNames[kLambertNearCM]), centre,
+              QString::fromLatin1(kModeNames[kLambertNearCM]));
+  // At 1 degree steps the maps of whole windows and the pair agree on both
+  // ovals but +17, which only the pair gives (the maps mix the noise of eight
+  // images away and the oval's edge stays under the least contrast).
+  const std::array<std::set<int>, 2> searched = {std::set<int>{-230, -220, -210}, std::set<int>{180, 190}};
+  ExpectOvals(ExtractAndTally(f, m.a, m.b, Searching, "maps, Lambert, CM +-60, 1 deg, q 1"), searched,
+              QStringLiteral("1 degree steps, least significance 1"));
 }
 
 // The measurements behind the help pages' numbers for clouds of little

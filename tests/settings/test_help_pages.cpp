@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -172,6 +173,13 @@ TEST(HelpWindow, WithoutABrowserTheProgramsWindowShowsPageNoteAndFollowsLinks) {
   EXPECT_EQ(browser->source(), QUrl::fromLocalFile(fx.File("_help/en/Alpha.html")));
   contents->click();
   EXPECT_EQ(browser->source(), QUrl::fromLocalFile(fx.File("_help/en/index.html")));
+
+  // The whole window on the screen, whatever the screen's size and scale:
+  // the offscreen screen is less high than the window's first size.
+  const QRect room = window->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(window->frameGeometry()))
+      << window->frameGeometry().width() << "x" << window->frameGeometry().height() << "+" << window->x() << "+"
+      << window->y() << " on a screen of " << room.width() << "x" << room.height();
 
   // The next topic reuses the window.
   ShowHelpPage(nullptr, fx.File("_help/en/Second.html"), QString());

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -158,6 +160,35 @@ TEST_F(ImageView, ZoomGammaChannelAndFlipCommands) {
   EXPECT_EQ(v->Picture().Shown().pixel(0, 0), right);
   v->FlipHorizontal();
   EXPECT_EQ(v->Picture().Shown().pixel(0, 0), left);
+}
+
+// Full height on a wide picture leaves room for the sideways scroll bar under
+// it, full width on a tall one for the upright bar beside it: the window
+// sized to the zoomed picture takes the bar's breadth too. Also run at twice
+// the scale (ImageViewAtTwiceTheScale).
+TEST_F(ImageView, FullHeightAndFullWidthScrollOneWayOnly) {
+  const struct {
+    const char* name;
+    int w, h;
+    bool fullHeight;
+  } cases[] = {{"wide.tif", 2400, 300, true}, {"tall.tif", 300, 2400, false}};
+  for (const auto& c : cases) {
+    auto v = Open(Save16(dir, QString::fromLatin1(c.name), c.w, c.h));
+    ASSERT_NE(v, nullptr) << c.name;
+    v->show();
+    ASSERT_TRUE(testutil::WaitFor([&] { return v->isVisible(); })) << c.name;
+    // Larger than the fitted picture across, within the offscreen screen at either scale.
+    v->resize(300, 220);
+    ASSERT_TRUE(testutil::WaitFor([&] { return v->size() == QSize(300, 220); })) << c.name;
+    c.fullHeight ? v->ZoomFullHeight() : v->ZoomFullWidth();
+    QScrollArea& scroll = *v->ScrollArea();
+    QScrollBar* along = c.fullHeight ? scroll.horizontalScrollBar() : scroll.verticalScrollBar();
+    QScrollBar* across = c.fullHeight ? scroll.verticalScrollBar() : scroll.horizontalScrollBar();
+    EXPECT_TRUE(testutil::WaitFor([&] { return along->maximum() > 0; })) << c.name;
+    EXPECT_EQ(across->maximum(), 0) << c.name << ": " << v->Canvas()->width() << "x" << v->Canvas()->height()
+                                    << " in a view of " << scroll.viewport()->width() << "x"
+                                    << scroll.viewport()->height();
+  }
 }
 
 TEST_F(ImageView, ChartReadoutSurvivesSaveAndReopen) {

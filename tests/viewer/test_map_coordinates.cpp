@@ -8,7 +8,10 @@
 #include <numbers>
 
 #include "astro/disc_coordinates.h"
+#include "astro/ephemeris_engine.h"
+#include "astro/ephemeris_parameter.h"
 #include "astro/planet_constants.h"
+#include "numerics/angles.h"
 #include "test_util.h"
 #include "viewer_test_env.h"
 
@@ -153,6 +156,39 @@ TEST(MapCoordinates, PointsCoveredByAnImage) {
   EXPECT_TRUE(t->IsMapPointValid(2, 180));     // longitude 359: inside 300..60
   EXPECT_FALSE(t->IsMapPointValid(360, 180));  // longitude 180
   EXPECT_FALSE(t->IsMapPointValid(800, 180));  // off the map
+}
+
+// Where an image's window ends far from its central meridian the map's mean
+// steps: a point beyond such an end that the image showed counts for none of
+// the images that took it. Windows that end near the central meridian, as
+// neighbouring ones meet, keep theirs.
+TEST(MapCoordinates, PointsBeyondAWindowEndFarFromTheCentralMeridianDoNotCount) {
+  constexpr double kJD = 2460000;
+  const TClassEphem ephem(_Mars, kJD, 0, 0, TObservingPlace(), false);
+  const double cm = ephem.mParameter->mL01Deg;
+  // The map's column of a longitude (Mars counts them westwards, 2 columns a degree).
+  const auto column = [](double lon) { return std::fmod(2 * (360 - Mod360(lon)), 720.0); };
+  const auto window = [cm](double from, double to) { return Entry{kJD, Mod360(cm + from), Mod360(cm + to)}; };
+  const Entry whole{kJD, 0, 0};
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;
+    double offset;  // from the central meridian, at the equator
+    bool valid;
+  } cases[] = {
+      {"inside both", {window(-60, 60), whole}, 0, true},
+      {"beyond an end at 60 degrees", {window(-60, 60), whole}, 70, false},
+      {"beyond an end at 50 degrees, the other way", {window(-50, 60), whole}, -55, false},
+      {"the same point, whole windows", {whole, whole}, 70, true},
+      {"beyond an end at 30 degrees", {window(-30, 30), whole}, 45, true},
+      {"beyond the one image's window", {window(-60, 60)}, 70, false},
+      {"tiles meeting at +10", {window(-90, 10), window(10, 90)}, 5, true},
+      {"a window on the far side", {window(100, 260), whole}, 60, true},
+  };
+  for (const auto& c : cases) {
+    auto t = MapOf(_Mars, _MP_QuadratischePlattkarte, c.entries);
+    EXPECT_EQ(t->IsMapPointValid(column(cm + c.offset), 180), c.valid) << c.what;
+  }
 }
 
 TEST(MapCoordinates, LengthAlongTheEquator) {

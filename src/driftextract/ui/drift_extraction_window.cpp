@@ -44,12 +44,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -77,6 +81,32 @@ QToolButton* SmallButton(QWidget* parent, const QString& text, const char* name)
   button->setObjectName(QLatin1String(name));
   return button;
 }
+
+// The protocol field, wide enough at first for a line of the drift table in
+// its font: the table is read across its columns, and a row broken in two
+// reads as two rows. Narrower, it wraps every line, the table's too.
+class TProtocolField : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  // A drift line: the latitudes, three drift columns, the velocity, its error and the significance.
+  static constexpr int kTableLineChars = 64;
+  QSize sizeHint() const override {
+    QSize size = QPlainTextEdit::sizeHint();
+    const int text = fontMetrics().horizontalAdvance(QString(kTableLineChars, QLatin1Char('0')));
+    // The document's margins, the frame and the vertical scroll bar, which
+    // comes as soon as the table fills the field, and the cursor's pixel.
+    const int around = 2 * int(std::ceil(document()->documentMargin())) + 2 * frameWidth() +
+                       verticalScrollBar()->sizeHint().width() + 2;
+    size.setWidth(std::max(size.width(), text + around));
+    return size;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) updateGeometry();
+  }
+};
 
 QPushButton* Button(QWidget* parent, const char* name) {
   auto* button = new QPushButton(parent);
@@ -209,7 +239,7 @@ void TDialogDriftExtraction::BuildProtocolRows(QVBoxLayout* top) {
   optionsRow->addWidget(mButtonOptions);
   top->addLayout(optionsRow);
 
-  mProgressProtocol = new QPlainTextEdit(this);
+  mProgressProtocol = new TProtocolField(this);
   mProgressProtocol->setObjectName(QStringLiteral("ProgressProtocol"));
   mProgressProtocol->setReadOnly(true);
   // Every line wrapped to the field's width, whatever the font and scale: a

@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -21,6 +23,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +139,23 @@ THelpWindow::THelpWindow(QWidget* owner, const TDialogEnvironment* environment) 
     setFont(font);
     ScaleForm(this, env->GuiScaleFactor());
   }
+}
+
+void THelpWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Its first size, scaled, may exceed a small or highly scaled screen,
+  // where the page's last lines and the scroll bar's end would lie beyond
+  // the screen's edge: the window is held to the screen.
+  const QScreen* on = screen();
+  if (!on) return;
+  const QRect room = on->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize fitted = size().boundedTo(room.size() - frame);
+  if (fitted != size()) resize(fitted);
+  const QRect outer = frameGeometry();
+  const int x = std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+  const int y = std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+  if (x != outer.x() || y != outer.y()) move(x, y);
 }
 
 void THelpWindow::ShowPage(const QString& file, const QString& note) {

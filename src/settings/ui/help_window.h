@@ -37,6 +37,9 @@ class THelpWindow : public QDialog {
   // The program's help window while one is open.
   static THelpWindow* Current();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QTextBrowser* mBrowser = nullptr;
   QPushButton* mBack = nullptr;

@@ -520,7 +520,12 @@ void TDialogImageView::ResizeWindowToPicture() {
   if (isMaximized()) return;
   const int b = BorderAllowance();
   const QSize avail = AvailableClientSize();
-  const QSize wanted = mCanvas->size() + ChromeSize() + QSize(b, b);
+  QSize wanted = mCanvas->size() + ChromeSize() + QSize(b, b);
+  // A picture longer than the room one way scrolls that way, and the scroll
+  // bar takes its breadth from the other way.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (wanted.width() > avail.width()) wanted.rheight() += bar;
+  if (wanted.height() > avail.height()) wanted.rwidth() += bar;
   const QSize client(std::min(avail.width(), std::max(wanted.width(), minimumSizeHint().width())),
                      std::min(avail.height(), wanted.height()));
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
