@@ -640,8 +640,10 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
 // the median one nor less than a tenth of it: unbounded, a few profiles of a
 // large 8-bit disc at a phase of 11 degrees outweighed the rest and turned
 // it by 11 degrees. Without noise, where most profiles match exactly, all
-// count alike. Empty where no profile is matched.
-std::vector<double> Firmness(const std::vector<const Profile*>& matched) {
+// count alike. Balanced: opposite arcs (of twelve) count alike, each as the
+// less firm of the two; within an arc the firmer profiles count more. Empty
+// where no profile is matched.
+std::vector<double> Firmness(const std::vector<const Profile*>& matched, bool balanced) {
   std::vector<double> residuals, weights;
   for (const Profile* p : matched) residuals.push_back(p->sse);
   if (residuals.empty()) return weights;
@@ -653,6 +655,26 @@ std::vector<double> Firmness(const std::vector<const Profile*>& matched) {
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
   const double typical = sorted[sorted.size() / 2];
   for (double& w : weights) w = std::clamp(w, 0.1 * typical, 4 * typical);
+  if (!balanced) return weights;
+  constexpr int kArcs = 12;
+  std::array<double, kArcs> sum{};
+  std::array<int, kArcs> count{};
+  const auto arcOf = [](const Profile* p) {
+    return std::clamp(int(p->t / (2 * std::numbers::pi) * kArcs), 0, kArcs - 1);
+  };
+  for (size_t i = 0; i < matched.size(); ++i) sum[size_t(arcOf(matched[i]))] += weights[i];
+  for (const Profile* p : matched) ++count[size_t(arcOf(p))];
+  std::array<double, kArcs> scale{};
+  for (int a = 0; a < kArcs; ++a) {
+    const int b = (a + kArcs / 2) % kArcs;
+    if (count[size_t(a)] == 0 || count[size_t(b)] == 0) {
+      scale[size_t(a)] = 1;
+      continue;
+    }
+    const double here = sum[size_t(a)] / count[size_t(a)], there = sum[size_t(b)] / count[size_t(b)];
+    scale[size_t(a)] = std::min(here, there) / here;
+  }
+  for (size_t i = 0; i < matched.size(); ++i) weights[i] *= scale[size_t(arcOf(matched[i]))];
   return weights;
 }
 
@@ -669,11 +691,11 @@ double DisagreesBeyond(std::vector<double> misfits) {
 // noisy ones moved the limb as much as the clear ones, and the angle of
 // nights of eight pictures (radius 220, 8 bits) spread over up to 0.120
 // degrees (0.099 weighed).
-bool Step(std::vector<Profile>& profiles, double& dx, double& dy, double& da, int& used) {
+bool Step(std::vector<Profile>& profiles, bool balanced, double& dx, double& dy, double& da, int& used) {
   std::vector<const Profile*> use;
   for (const Profile& p : profiles)
     if (p.matched) use.push_back(&p);
-  std::vector<double> weights = Firmness(use);
+  std::vector<double> weights = Firmness(use, balanced);
   for (int pass = 0; pass < 2; ++pass) {
     if (int32_t(use.size()) < kLeastProfiles) return false;
     double M[3][3] = {}, v[3] = {};
@@ -739,7 +761,7 @@ struct LimbTurnFit {
   double flattening = 1, flatteningSigma = -1;  // the share of the outline's a - b the limb shows
 };
 
-bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, LimbTurnFit& out) {
+bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, bool balanced, LimbTurnFit& out) {
   struct Row {
     double c[5], offset;
     int arc;
@@ -750,7 +772,7 @@ bool LimbTurn(const std::vector<Profile>& profiles, const EllipseT& e, LimbTurnF
   std::vector<const Profile*> matched;
   for (const Profile& p : profiles)
     if (p.matched) matched.push_back(&p);
-  const std::vector<double> weights = Firmness(matched);
+  const std::vector<double> weights = Firmness(matched, balanced);
   if (weights.empty()) return false;
   std::vector<Row> rows;
   for (size_t n = 0; n < matched.size(); ++n) {
@@ -877,6 +899,14 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     report.cutUnread = std::isfinite(f.black);
     return false;
   };
+  // The limb shows less than half the outline's flattening (a processed
+  // picture's limb cut round): from the round that found it on, opposite
+  // arcs of the limb count alike in the steps, as the less firm of the two.
+  // A side the law matches less well there (a limb dimmer on one side, whose
+  // darkening inside it the law does not draw) counted a tenth of the
+  // opposite one, and the flattened outline held against the round limb
+  // moved the centre 3.5 px towards the bright side.
+  bool roundLimb = false;
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -969,7 +999,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     for (Profile* p : ready)
       if (p->matched && p->level < faint) p->matched = false;
     double dx = 0, dy = 0, da = 0;
-    if (!Step(group > 1 ? grouped : profiles, dx, dy, da, used)) return unread();
+    if (!Step(group > 1 ? grouped : profiles, roundLimb, dx, dy, da, used)) return unread();
     if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return unread();
     work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
     // The offsets are read on a quarter-pixel grid, which holds a small
@@ -980,12 +1010,15 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // to 0.5 of it, where rendered Jupiters show 0.99-1.00) the steps walked
     // by noise up to the widest turn, and moved the centre with them.
     LimbTurnFit fit;
-    if (LimbTurn(group > 1 ? grouped : profiles, work, fit) &&
-        (fit.flatteningSigma < 0 || fit.flattening - 2 * fit.flatteningSigma >= kLeastFlatteningShare) &&
+    const bool turnFound = LimbTurn(group > 1 ? grouped : profiles, work, roundLimb, fit);
+    if (turnFound && (fit.flatteningSigma < 0 || fit.flattening - 2 * fit.flatteningSigma >= kLeastFlatteningShare) &&
         std::fabs(work.mPhiRad + fit.turn - e.mPhiRad) < kWidestTurn)
       dt = fit.turn, turnSigma = fit.sigma, work.mPhiRad += dt;
     else
       dt = 0, turnSigma = -1;
+    const bool foundRound =
+        !roundLimb && turnFound && fit.flatteningSigma >= 0 && fit.flattening < kLeastFlatteningShare;
+    roundLimb = roundLimb || foundRound;
     const double turned = std::fabs(dt) * (work.mA - work.mB);
     moved = std::hypot(dx, dy) + std::fabs(da);
     lastMoves[size_t(round) % lastMoves.size()] = moved;
@@ -995,7 +1028,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     const bool beyondReach = !widest && moved > kClose * f.unit;
     far = far || beyondReach;
     choose = moved > kSettled * f.unit && (choices < kChoices || beyondReach);
-    if (!choose && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
+    if (!choose && !foundRound && std::hypot(dx, dy) < 0.02 && std::fabs(da) < 0.02 && turned < 0.02) break;
     if (round + 1 >= (far ? kFarRounds : kRounds)) {
       ranOut = true;
       break;

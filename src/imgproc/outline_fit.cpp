@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -236,7 +237,18 @@ class OutlineFit {
   void EquatorShift(double d, double lean, double& sx, double& sy) const;
   void ShiftAndGrow(double d, double lean);
   void FaceTheSun();
-  double LightingScore(const EllipseT& e, double* scale = nullptr) const;
+  struct Lighting {
+    // The agreement of the mirrored points' ratios, and the most it could be.
+    double score = 0, scale = 0;
+    // The agreement of the rings' ratios less the innermost ring's on each
+    // ray; not read (false) where the blurred limb reaches most rings.
+    bool byRay = false;
+    double rayScore = 0;
+    // The sign of the lit side: by the rings where they were read.
+    double Side() const { return byRay ? rayScore : score; }
+  };
+  Lighting LightingScore(const EllipseT& e) const;
+  double LimbBlur(const EllipseT& e) const;
   double TerminatorLean() const;
   void CorrectAspect();
   bool FitLimb();
@@ -255,6 +267,10 @@ class OutlineFit {
   EllipseT mLimb;                 // the ellipse fitted to the limb, before any correction
   bool mBeltsGaveAngle = false;   // the belts' angle stands (the limb's conic did not take over)
   double mBeltSigma = -1;         // standard error of the belts' angle (radians); negative when they gave none
+  // The direction of the equator (radians) in which the picture's sense was
+  // read: a frame within a quarter turn of it has that sense. NaN where the
+  // sense was not read.
+  double mSenseAxis = std::numeric_limits<double>::quiet_NaN();
 };
 
 bool OutlineFit::FindDisc() {
@@ -408,16 +424,21 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   trial.Copy(&e);
   trial.mPhiRad = phi0;
   trial.mOrie = southSense;
-  double scale = 0;
-  const double light = LightingScore(trial, &scale);
+  const Lighting light = LightingScore(trial);
   // A sky levelled to black marks a processed picture, whose sharpening and
   // levels reshape the limb's brightness: near opposition its lit side is
   // no guide (on real pictures a degree from it, the limbs' lighting pointed
   // against the sense the belts and the moons give, and the equator moved
   // by 0.16 degrees, out of the belts' band).
   const bool processed = BD.BildArhGreen < kBlackSky;
-  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || (!processed && std::fabs(light) >= kLitSideShows * scale)) {
-    e.mOrie = light >= 0 ? southSense : northSense;
+  // Near opposition the lit side shows clearly, and where the rings were
+  // read they agree on its side: a disc dimmer towards one side gave a clear
+  // lit side against the phase.
+  const bool clear = std::fabs(light.score) >= kLitSideShows * light.scale &&
+                     (!light.byRay || (light.rayScore > 0) == (light.score > 0));
+  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || (!processed && clear)) {
+    e.mOrie = light.Side() >= 0 ? southSense : northSense;
+    mSenseAxis = phi0;
     return e.mOrie != own;
   }
   const RoIT& r = BD.BildRoI;
@@ -459,6 +480,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   };
   const double south = sharpest(southSense), north = sharpest(northSense);
   e.mOrie = south >= north ? southSense : northSense;
+  mSenseAxis = phi0;
   return e.mOrie != own;
 }
 
@@ -551,22 +573,27 @@ void OutlineFit::ShiftAndGrow(double d, double lean) {
 // matched a lighting the disc does not show, by 1.2 pixels at a phase of 0.8
 // degrees on a disc of radius 750 and by 0.9 at a phase of 0.2 where the Sun
 // stood 0.8 degrees further north than the Earth. The frame kept is the one
-// whose lighting the picture shows: over a ring inside the limb, each pair
-// of points mirrored through the centre differs in log brightness as the two
-// incidences of the sunlight differ under one frame, and oppositely under
-// the other. Pairs that leave the picture are left out, so that a disc the
-// picture's edge cuts compares only what it shows.
+// of the sense the picture was read in (its lit side or its belts); only
+// where that was not read, the one whose lighting the picture shows. Near
+// opposition the lighting is faint, and a disc dimmer on one side outweighed
+// it: the belts' sense, kept, was turned half round, 0.5 px off on a disc of
+// radius 260 at a phase of 0.5 degrees.
 void OutlineFit::FaceTheSun() {
   EllipseT& e = *BD.Umrandung;
   if (std::fabs(std::remainder(e.mPhiRad, std::numbers::pi)) < kEightySevenDeg) return;
-  if (LightingScore(e) < 0) e.mPhiRad += e.mPhiRad > 0 ? -std::numbers::pi : std::numbers::pi;
+  const bool turned = std::isfinite(mSenseAxis) ? std::cos(e.mPhiRad - mSenseAxis) < 0 : LightingScore(e).Side() < 0;
+  if (turned) e.mPhiRad += e.mPhiRad > 0 ? -std::numbers::pi : std::numbers::pi;
 }
 
 // How well the lighting of outline e matches the picture's: positive where
 // the frame's Sun lights the side the picture shows lit, negative where it
 // lights the other. The frame turned by half a turn scores the same with the
-// sign changed.
-double OutlineFit::LightingScore(const EllipseT& e, double* scale) const {
+// sign changed. Over a ring inside the limb, each pair of points mirrored
+// through the centre differs in log brightness as the two incidences of the
+// sunlight differ under one frame, and oppositely under the other. Pairs
+// that leave the picture are left out, so that a disc the picture's edge
+// cuts compares only what it shows.
+OutlineFit::Lighting OutlineFit::LightingScore(const EllipseT& e) const {
   const auto& eph = Eph();
   const ImageT& image = *BD.Bild;
   const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(eph.mDejDeg * kDeg), cosD = std::cos(eph.mDejDeg * kDeg);
@@ -580,21 +607,83 @@ double OutlineFit::LightingScore(const EllipseT& e, double* scale) const {
     return v > 0;
   };
   const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
-  double score = 0, whole = 0;
+  // A disc dimmer towards one side (processing, a gradient of the sky)
+  // differs between mirrored points by a log ratio that changes little from
+  // ring to ring along a ray; the phase's grows steeply towards the limb.
+  // Each ring's ratios are compared less those of the innermost ring on the
+  // same ray: a ramp from 0.45 to 1 across a disc of radius 260 at a phase
+  // of 5 degrees outweighed the phase and took the wrong sense, 3.2 px off.
+  // The rings the blurred limb reaches do not grow so: only rings further in
+  // than three blurs are compared, and where fewer than four are, the ratios
+  // themselves (discs of radius 100-150 blurred by 6-8 px read the wrong
+  // sense by the rings).
+  const double blur = LimbBlur(e);
+  constexpr double kInnermost = 0.8, kRingStep = 0.02;
+  int32_t rings = 0;
+  while (rings < 8 && (1 - (kInnermost + kRingStep * (rings + 1))) * e.mA >= 3 * blur) ++rings;
+  Lighting out;
+  out.byRay = rings >= 4;
   for (int32_t i = 0; i < n; ++i) {
     const double t = std::numbers::pi * (i + 0.5) / n;
+    double lit0 = 0, seen0 = 0;
+    bool inner = false;
     for (int32_t ring = 0; ring <= 8; ++ring) {
-      const double r = 0.8 + 0.02 * ring, xd = r * std::cos(t), yd = r * q * std::sin(t);
+      const double r = kInnermost + kRingStep * ring, xd = r * std::cos(t), yd = r * q * std::sin(t);
       double here, there, a, b;
       if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
           !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
         continue;
-      const double term = std::log(here / there) * std::log(a / b);
-      score += term, whole += std::fabs(term);
+      const double lit = std::log(here / there), seen = std::log(a / b);
+      out.score += lit * seen, out.scale += std::fabs(lit * seen);
+      if (ring == 0) lit0 = lit, seen0 = seen, inner = true;
+      if (inner && ring > 0 && ring <= rings) out.rayScore += (lit - lit0) * (seen - seen0);
     }
   }
-  if (scale) *scale = whole;
-  return score;
+  return out;
+}
+
+// The blur (pixels) of the limb of outline e, as a Gaussian's width, from
+// the fall of the mean of the profiles around it beyond its steepest point;
+// HUGE_VAL where it does not fall.
+double OutlineFit::LimbBlur(const EllipseT& e) const {
+  // Read from twice as far inside as outside, out to where the widest blur
+  // the fit reads (5 % of the radius) has all but ended.
+  const int32_t out = int32_t(std::clamp(std::ceil(0.15 * e.mA), 12.0, 150.0)), in = 2 * out;
+  const ImageT& image = *BD.Bild;
+  std::vector<double> sum(size_t(in + out + 1), 0.0);
+  std::vector<int32_t> count(sum.size(), 0);
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
+  const double q = e.mA > 0 ? e.mB / e.mA : 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const double t = 2 * std::numbers::pi * (i + 0.5) / n;
+    for (int32_t k = -in; k <= out; ++k) {
+      const double r = 1 + k / e.mA;
+      if (!(r > 0)) continue;
+      double x, y;
+      DiskToImage(r * std::cos(t), r * q * std::sin(t), x, y, e);
+      if (!(x >= 0 && y >= 0 && x <= image.Spalten - 1 && y <= image.Zeilen - 1)) continue;
+      sum[size_t(k + in)] += imgproc::BilinearLevel(image, x, y, _Green_Channel), ++count[size_t(k + in)];
+    }
+  }
+  std::vector<double> mean(sum.size(), 0.0);
+  for (size_t j = 0; j < mean.size(); ++j) {
+    if (count[j] == 0) return HUGE_VAL;
+    mean[j] = sum[j] / count[j];
+  }
+  // The steepest fall lies halfway down a blurred step; the blur alone
+  // shapes the fall beyond it, to a tenth of the step (1.28 widths out).
+  size_t steepest = 0;
+  for (size_t j = 1; j + 1 < mean.size(); ++j)
+    if (mean[j] - mean[j + 1] > mean[steepest] - mean[steepest + 1]) steepest = j;
+  const double sky = mean.back(), half = 0.5 * (mean[steepest] + mean[steepest + 1]);
+  if (!(half > sky)) return HUGE_VAL;
+  const double tenth = sky + 0.2 * (half - sky);
+  for (size_t j = steepest + 1; j + 1 < mean.size(); ++j)
+    if (mean[j + 1] <= tenth) {
+      const double at = double(j) + (mean[j] - tenth) / std::max(mean[j] - mean[j + 1], 1e-9);
+      return std::max(0.0, at - (double(steepest) + 0.5)) / 1.28;
+    }
+  return HUGE_VAL;
 }
 
 // The terminator stands square to the Sun's direction as seen on the disc,

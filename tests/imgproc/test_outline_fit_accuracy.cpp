@@ -569,13 +569,14 @@ TEST(OutlineFitAccuracy, EitherStartOfTheFrameGivesOneOutline) {
     std::printf("%s", imgtest::FitTable({rows[0], rows[1]}).c_str());
     EXPECT_NEAR(std::remainder(phi[0] - phi[1], std::numbers::pi) * 180 / std::numbers::pi, 0, 0.1);
     // The equator along the belts on every disc (0.012-0.031 degrees). A
-    // round limb has no equatorial radius of Jupiter's to match, and the
-    // limb's match of a flattened outline places its centre 0.6-0.7 px off;
+    // round limb has no equatorial radius of Jupiter's to match; the limb's
+    // match of a flattened outline places its centre 0.02-0.15 px off, where
+    // the arcs counted by their firmness alone placed it 0.6-0.7 px off, and
     // with the whole shortfall of the round limb put on the terminator's
     // side, 2.6 and 13 px.
     for (const FitSetRow& r : rows) {
       EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
-      EXPECT_LE(r.centre, c.axisRatio == 1.0 ? 0.75 : 0.05) << r.name;
+      EXPECT_LE(r.centre, c.axisRatio == 1.0 ? 0.25 : 0.05) << r.name;
       if (c.axisRatio != 1.0) EXPECT_LE(std::fabs(r.radius), 0.05) << r.name;
     }
     EXPECT_LE(std::hypot(rows[0].dx - rows[1].dx, rows[0].dy - rows[1].dy), 0.1);

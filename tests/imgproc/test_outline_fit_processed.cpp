@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -97,5 +98,40 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
                          testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"));
+
+// A disc dimmer towards one side (a linear fall of the light from one limb to
+// the other, as dispersion, a gradient or processing leave it), in several
+// directions and depths, about the phases and equators where it mattered: the
+// dim side looked like the terminator and the fit took the picture's sense
+// the wrong way round (3.2-3.5 px off at phases of 3.5-5 degrees, 0.5 px at
+// 0.5 with the equator near the vertical). As without the dimming, the centre
+// within 0.2 px.
+TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
+  struct Case {
+    double radius, rotDeg, phaseDeg;
+    bool south;
+    double dimLeast, dimDeg;
+  } const cases[] = {
+      {260, 88, 5, false, 0.45, 90},    {260, 88, -5, false, 0.45, 270},  {260, 30, 5, false, 0.4, 180},
+      {260, 88, 0.5, false, 0.45, 180}, {260, 88, 0.5, false, 0.45, 315}, {400, 89.5, 1, true, 0.4, 90},
+      {560, 120, 3.5, false, 0.5, 30},  {100, -40, 10, true, 0.4, 225},   {160, 60, -8, true, 0.6, 120},
+  };
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.radius, c.rotDeg, c.phaseDeg, 2.0, 0.003, true, 77);
+    s.minnaert = 1.0, s.photons = 20000, s.orie = c.south ? _SR : _NR;
+    s.weather = imgtest::DrawWeather(5, 1.0, 40);
+    s.processing.on = true, s.processing.dimLeast = c.dimLeast, s.processing.dimDeg = c.dimDeg;
+    char name[96];
+    std::snprintf(name, sizeof name, "r%.0f rot %.1f phase %+.1f %s, dim %.2f at %.0f deg", c.radius, c.rotDeg,
+                  c.phaseDeg, c.south ? "south up" : "north up", c.dimLeast, c.dimDeg);
+    const imgtest::FitSetRow r = imgtest::MeasureProcessedFit({{name, s}, Processed::Dim, false});
+    std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", name, r.centre, r.radius, r.angle,
+                r.message.c_str());
+    ASSERT_TRUE(r.ok) << name << ": " << r.message;
+    EXPECT_LE(r.centre, 0.2) << name;
+    EXPECT_LE(std::fabs(r.radius), 0.25) << name;
+    EXPECT_LE(std::fabs(r.angle), 0.15) << name;
+  }
+}
 
 }  // namespace

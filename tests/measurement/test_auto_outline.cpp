@@ -228,9 +228,10 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
     double beltsFrom, beltsTo;  // the equator's direction, degrees counter-clockwise
   } const pictures[] = {
       {"jup2022_1001_0221_moons.png", 2022, 10, 1, 2, 21.45, 953.4, 545.5, 1.0, 171.0, 171.6},
-      // Its left limb is dimmer than its right and still pulls the centre
-      // about 4 px towards the bright side: held where the fit stands today.
-      {"jup2022_1001_0229_barlow.png", 2022, 10, 1, 2, 29.9167, 848.5, 653.5, 4.5, 52.3, 54.8},
+      // Its left limb is dimmer than its right: the law matches that side
+      // less well, and counted by that alone it pulled the centre 3.5-4 px
+      // towards the bright side. It reads 0.3 px.
+      {"jup2022_1001_0229_barlow.png", 2022, 10, 1, 2, 29.9167, 848.5, 653.5, 0.5, 52.3, 54.8},
       // The limb centre ignores the 10 degree phase, which the fit takes in.
       {"jup2020_0908_2350_grs.png", 2020, 9, 8, 23, 50.0, 402.4, 405.0, 1.5, 98.7, 101.0},
   };
