@@ -28,9 +28,8 @@ imgtest::FitSetRow FitBlurred(double sigma) {
   maptest::FillImageSettings(ims, maptest::kJD, kCentre, kCentre, kRadius);
   const jupitertruth::TCamera camera;
   const auto surface = [](double lon, double lat) { return jupitertruth::DriftingBandsAt(lon, lat, 0, 100, 1.5); };
-  const std::vector<double> light =
-      jupitertruth::RenderLaws(ims, surface, kSize, 1000, {jupitertruth::TLaw{false, 0.8}},
-                               std::hypot(camera.blurSigma, sigma))[0];
+  const std::vector<double> light = jupitertruth::RenderLaws(
+      ims, surface, kSize, 1000, {jupitertruth::TLaw{false, 0.8}}, std::hypot(camera.blurSigma, sigma))[0];
   const QImage picture = jupitertruth::Noised(light, kSize, camera);
   ImageT image;
   image.CreateImage(kSize, kSize);
