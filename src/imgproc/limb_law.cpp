@@ -558,8 +558,9 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
 // processing leaves it) matched by a blurred law alone reads the blur too
 // narrow and the limb inside it. The mask is kept where it matches the
 // profiles markedly better than none; the blur is sought with it, wider
-// than the one the mask's steepening hid, and the law and the blur are then
-// refined about it.
+// than the one the mask's steepening hid. The mask, the law and the blur
+// trade against each other: the law and the blur are refined about the mask
+// found, and the grid of masks is searched again about them, then finer.
 void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double& sigma) {
   std::vector<std::vector<double>> sharp(chosen.size());
   for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
@@ -567,38 +568,38 @@ void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double&
   const double plain = Residual(chosen, sharp, sigma, f, false);
   Frame trial = f;
   double best = plain, width = 0, amount = 0, blur = sigma;
-  // The blur with a mask: wider than the one read without, which the mask's
-  // steepening narrowed.
-  const auto blurs = [&](double w, double a, double from, double to) {
+  const auto blurs = [&](double w, double a, double from, double to, double step) {
+    if (w <= 0 || a <= 0) return;
     trial.maskWidth = w, trial.maskAmount = a;
-    for (double ss = from; ss <= std::min(to, kWidestBlur) + 1e-9; ss += 0.3) {
+    for (double ss = std::max(0.3, from); ss <= std::min(to, kWidestBlur) + 1e-9; ss += step) {
       const double r = Residual(chosen, sharp, ss, trial, false);
       if (r < best) best = r, width = w, amount = a, blur = ss;
     }
   };
+  const auto grid = [&](double from, double to) {
+    for (double w : {1.0, 2.0, 3.5, 5.0})
+      for (double a : {1.0, 2.0, 3.0, 4.0}) blurs(w, a, from, to, 0.3);
+  };
+  // The law and the blur refined with the best mask found.
+  const auto settle = [&] {
+    f.maskWidth = width, f.maskAmount = amount, sigma = blur;
+    ChooseLaw(chosen, f, true, law, sigma);
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
+    best = Residual(chosen, sharp, sigma, f, false), blur = sigma;
+  };
   // A narrow and a moderate mask tried first: a limb neither matches
   // markedly better is taken as unsharpened, and the grid is not searched.
-  blurs(1, 1, sigma, sigma + 0.9);
-  blurs(2, 2, sigma, sigma + 0.9);
+  blurs(1, 1, sigma, sigma + 0.9, 0.3);
+  blurs(2, 2, sigma, sigma + 0.9, 0.3);
   if (!(best < kMaskGain * plain)) return;
-  for (double w : {1.0, 2.0, 3.5, 5.0})
-    for (double a : {1.0, 2.0, 3.0, 4.0}) blurs(w, a, sigma, sigma + 1.8);
-  if (!(best < kMaskGain * plain)) return;
-  f.maskWidth = width, f.maskAmount = amount, sigma = blur;
-  ChooseLaw(chosen, f, true, law, sigma);
-  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
-  trial = f;
-  best = Residual(chosen, sharp, sigma, f, false), blur = sigma;
-  for (double w = width - 0.5; w <= width + 0.5 + 1e-9; w += 0.5)
-    for (double a = amount - 0.5; a <= amount + 0.5 + 1e-9; a += 0.5)
-      for (double ss = sigma - 0.15; ss <= sigma + 0.15 + 1e-9; ss += 0.15) {
-        if (w <= 0 || a <= 0 || ss < 0.3 || ss > kWidestBlur) continue;
-        trial.maskWidth = w, trial.maskAmount = a;
-        const double r = Residual(chosen, sharp, ss, trial, false);
-        if (r < best) best = r, f.maskWidth = w, f.maskAmount = a, blur = ss;
-      }
-  sigma = blur;
-  ChooseLaw(chosen, f, true, law, sigma);
+  grid(sigma, sigma + 1.8);
+  settle();
+  grid(sigma - 0.6, sigma + 0.6);
+  settle();
+  const double w0 = width, a0 = amount, s0 = sigma;
+  for (double w = w0 - 0.5; w <= w0 + 0.5 + 1e-9; w += 0.5)
+    for (double a = a0 - 0.5; a <= a0 + 0.5 + 1e-9; a += 0.5) blurs(w, a, s0 - 0.15, s0 + 0.15, 0.15);
+  settle();
 }
 
 // Means of up to every neighbouring profiles of the list (in the order of

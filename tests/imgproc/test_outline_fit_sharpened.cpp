@@ -33,7 +33,7 @@ TEST_P(SharpenedDiscs, KeepTheLimbOffTheRing) {
   std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
               r.message.c_str());
   ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-  EXPECT_LE(r.centre, 0.25) << r.name;
+  EXPECT_LE(r.centre, 0.15) << r.name;
   EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
   EXPECT_LE(std::fabs(r.angle), 0.2) << r.name;
 }
@@ -41,14 +41,14 @@ TEST_P(SharpenedDiscs, KeepTheLimbOffTheRing) {
 // Masks 3.2-3.9 px wide on discs of radius 160-750: the blurred law alone
 // read the blur too narrow and the limb inside the rim, the semi-axis
 // 0.60-0.90 px small and the centre up to 0.50 px off; with the mask matched
-// in the law's edge, 0.01-0.27 px and 0.09 px. Radius 100, masks 3.3 and
+// in the law's edge, within 0.14 px and 0.06 px. Radius 100, masks 3.3 and
 // 3.6 px wide on 8-bit pictures: the dark ring is clipped at black where the
 // sky beyond stands at 10 levels, and read as a sky cut to black the
 // semi-axis came 0.40 and 0.52 px small; now 0.10 and 0.24 px.
 INSTANTIATE_TEST_SUITE_P(OutlineFitSharpened, SharpenedDiscs,
-                         testing::Values(SharpenedRow{11, 160, false, 0.3}, SharpenedRow{7, 160, false, 0.2},
-                                         SharpenedRow{4, 400, false, 0.3}, SharpenedRow{13, 400, false, 0.35},
-                                         SharpenedRow{2, 750, false, 0.4}, SharpenedRow{3, 100, false, 0.25},
+                         testing::Values(SharpenedRow{11, 160, false, 0.2}, SharpenedRow{7, 160, false, 0.15},
+                                         SharpenedRow{4, 400, false, 0.25}, SharpenedRow{13, 400, false, 0.15},
+                                         SharpenedRow{2, 750, false, 0.15}, SharpenedRow{3, 100, false, 0.2},
                                          SharpenedRow{9, 100, false, 0.35}));
 
 }  // namespace
