@@ -81,6 +81,9 @@ constexpr int32_t kDeepCoarse = 4;
 // 3 degrees: a turn beyond that is no answer.
 constexpr double kWidestTurn = 12 * std::numbers::pi / 180;
 constexpr double kLeastFlatteningShare = 0.5;
+// The share of the residual without a mask below which a sharpening mask is
+// kept.
+constexpr double kMaskGain = 0.8;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -108,6 +111,13 @@ struct Frame {
   // The level at or below which the picture is cut to black; below every
   // sample where it is not.
   double black = -HUGE_VAL;
+  // The level at or below which samples are clipped: the black level, or
+  // where only a sharpening's dark ring outside the limb reaches black and
+  // the sky beyond stands above it, the level the ring is clipped at.
+  double clip = -HUGE_VAL;
+  // The unsharp mask the picture's processing left, in units of the match's
+  // length: the width of the blur taken away and its amount (none at 0).
+  double maskWidth = 0, maskAmount = 0;
   // Below a black level, the level the sky would read without the cut, one
   // for the whole picture (NaN until it is found).
   double sky = std::numeric_limits<double>::quiet_NaN();
@@ -198,14 +208,28 @@ void Geometry(const double L[3], const EllipseT& e, double q, const Frame& f, Pr
   }
 }
 
-// A Gaussian of sigma in units of the match's length.
-std::vector<double> Kernel(double sigma) {
-  const int32_t r = int32_t(std::ceil(3 * sigma / kFine));
-  std::vector<double> k(size_t(2 * r + 1));
-  double sum = 0;
-  for (int32_t i = -r; i <= r; ++i)
-    sum += k[size_t(i + r)] = std::exp(-(i * kFine) * (i * kFine) / (2 * sigma * sigma));
-  for (double& v : k) v /= sum;
+// A Gaussian of sigma in units of the match's length, sharpened by the
+// frame's unsharp mask: (1 + amount) times the blur less amount times the
+// blur widened by the mask. The mask's wider Gaussian is cut at the model's
+// margin for the blur's reach (beyond 2.7 of its widths at the widest blur
+// and mask read).
+std::vector<double> Kernel(double sigma, const Frame& f) {
+  const bool mask = f.maskAmount > 0 && f.maskWidth > 0;
+  const double wide = mask ? std::hypot(sigma, f.maskWidth) : sigma;
+  const int32_t r =
+      std::min(int32_t(std::ceil(3 * wide / kFine)), mask ? kMargin : std::numeric_limits<int32_t>::max());
+  const auto gaussian = [r](double width) {
+    std::vector<double> g(size_t(2 * r + 1));
+    double sum = 0;
+    for (int32_t i = -r; i <= r; ++i)
+      sum += g[size_t(i + r)] = std::exp(-(i * kFine) * (i * kFine) / (2 * width * width));
+    for (double& v : g) v /= sum;
+    return g;
+  };
+  std::vector<double> k = gaussian(sigma);
+  if (!mask) return k;
+  const std::vector<double> w = gaussian(wide);
+  for (size_t i = 0; i < k.size(); ++i) k[i] = (1 + f.maskAmount) * k[i] - f.maskAmount * w[i];
   return k;
 }
 
@@ -278,7 +302,7 @@ bool CutFit(const Profile& p, const std::vector<double>& model, int32_t base, co
   std::vector<uint8_t> counts(size_t(f.reads), 0);
   std::vector<uint8_t> bound(size_t(f.reads), 0);
   for (int32_t j = 0; j < f.reads; ++j)
-    bound[size_t(j)] = p.lowest[size_t(j)] <= f.black, counts[size_t(j)] = !bound[size_t(j)];
+    bound[size_t(j)] = p.lowest[size_t(j)] <= f.clip, counts[size_t(j)] = !bound[size_t(j)];
   const bool sky = std::isfinite(f.sky);
   for (int pass = 0; pass < 4; ++pass) {
     double n = 0, st = 0, stt = 0, so = 0, sto = 0;
@@ -319,8 +343,8 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
   // Samples at the picture's black level say only that the picture lies
   // there or below: they count where the model would be brighter.
   bool cut = false;
-  if (std::isfinite(f.black))
-    for (double o : p.lowest) cut = cut || o <= f.black;
+  if (std::isfinite(f.clip))
+    for (double o : p.lowest) cut = cut || o <= f.clip;
   double so = 0, soo = 0;
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
@@ -389,7 +413,7 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
 // them out.
 double Residual(const std::vector<Profile*>& chosen, const std::vector<std::vector<double>>& sharp, double sigma,
                 const Frame& f, bool half) {
-  const std::vector<double> kernel = Kernel(sigma);
+  const std::vector<double> kernel = Kernel(sigma, f);
   std::vector<double> blurred, all;
   for (size_t i = 0; i < chosen.size(); ++i) {
     Blur(sharp[i], kernel, true, blurred, f.coarse > 1);
@@ -535,6 +559,55 @@ void ChooseLaw(const std::vector<Profile*>& chosen, const Frame& f, bool local, 
     law = minnaert, sigma = blurM;
 }
 
+// The unsharp mask that the chosen profiles show, with the law held: a
+// sharpened limb (a bright rim inside, a dark ring outside, as wavelet
+// processing leaves it) matched by a blurred law alone reads the blur too
+// narrow and the limb inside it. The mask is kept where it matches the
+// profiles markedly better than none; the blur is sought with it, wider
+// than the one the mask's steepening hid. The mask, the law and the blur
+// trade against each other: the law and the blur are refined about the mask
+// found, and the grid of masks is searched again about them, then finer.
+void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double& sigma) {
+  std::vector<std::vector<double>> sharp(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
+  f.maskWidth = f.maskAmount = 0;
+  const double plain = Residual(chosen, sharp, sigma, f, false);
+  Frame trial = f;
+  double best = plain, width = 0, amount = 0, blur = sigma;
+  const auto blurs = [&](double w, double a, double from, double to, double step) {
+    if (w <= 0 || a <= 0) return;
+    trial.maskWidth = w, trial.maskAmount = a;
+    for (double ss = std::max(0.3, from); ss <= std::min(to, kWidestBlur) + 1e-9; ss += step) {
+      const double r = Residual(chosen, sharp, ss, trial, false);
+      if (r < best) best = r, width = w, amount = a, blur = ss;
+    }
+  };
+  const auto grid = [&](double from, double to) {
+    for (double w : {1.0, 2.0, 3.5, 5.0})
+      for (double a : {1.0, 2.0, 3.0, 4.0}) blurs(w, a, from, to, 0.3);
+  };
+  // The law and the blur refined with the best mask found.
+  const auto settle = [&] {
+    f.maskWidth = width, f.maskAmount = amount, sigma = blur;
+    ChooseLaw(chosen, f, true, law, sigma);
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
+    best = Residual(chosen, sharp, sigma, f, false), blur = sigma;
+  };
+  // A narrow and a moderate mask tried first: a limb neither matches
+  // markedly better is taken as unsharpened, and the grid is not searched.
+  blurs(1, 1, sigma, sigma + 0.9, 0.3);
+  blurs(2, 2, sigma, sigma + 0.9, 0.3);
+  if (!(best < kMaskGain * plain)) return;
+  grid(sigma, sigma + 1.8);
+  settle();
+  grid(sigma - 0.6, sigma + 0.6);
+  settle();
+  const double w0 = width, a0 = amount, s0 = sigma;
+  for (double w = w0 - 0.5; w <= w0 + 0.5 + 1e-9; w += 0.5)
+    for (double a = a0 - 0.5; a <= a0 + 0.5 + 1e-9; a += 0.5) blurs(w, a, s0 - 0.15, s0 + 0.15, 0.15);
+  settle();
+}
+
 // Means of up to every neighbouring profiles of the list (in the order of
 // their parameter, step apart on the limb), each on the geometry of its
 // middle profile.
@@ -619,7 +692,9 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   // Once the outline is close, its profiles change little from one round to
   // the next, and so does the law that matches them best.
   if (!std::isfinite(f.black)) {
+    if (!local) f.maskWidth = f.maskAmount = 0;
     ChooseLaw(choice, f, local, law, sigma);
+    if (!local) ChooseMask(choice, f, law, sigma);
     return;
   }
   // A cut sky: the law and the sky each chosen with the other held.
@@ -861,6 +936,21 @@ double BlackLevel(const std::vector<Profile*>& ready) {
   return count > 0 && least <= kBlackAtMost && double(at) > kCutShare * double(count) ? least : -HUGE_VAL;
 }
 
+// Whether the sky beyond the limb lies at the black level: most profiles
+// that reach black stay at it to their outer end. A sharpening's dark ring
+// outside the limb reaches black (an 8-bit sky a few levels above it) only
+// in the ring, and the sky beyond it stands above: read as a cut sky, one
+// sky below black for the whole picture held the model's sky 10 levels under
+// the picture's.
+bool SkyAtBlack(const std::vector<Profile*>& ready, double black) {
+  size_t reach = 0, stay = 0;
+  for (const Profile* p : ready) {
+    if (std::none_of(p->lowest.begin(), p->lowest.end(), [black](double o) { return o <= black; })) continue;
+    ++reach, stay += p->lowest.back() <= black;
+  }
+  return 2 * stay > reach;
+}
+
 // The match with every length scaled by unit.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
                 LimbLawReport& report) {
@@ -915,7 +1005,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
     if (int32_t(ready.size()) < kLeastProfiles) return unread();
-    f.black = BlackLevel(ready);
+    f.clip = BlackLevel(ready);
+    f.black = std::isfinite(f.clip) && SkyAtBlack(ready, f.clip) ? f.clip : -HUGE_VAL;
     if (choose && std::isfinite(f.black)) {
       // Above a cut, a limb darker than the law and an offset inwards look
       // alike near the limb: the law and the sky are chosen on profiles read
@@ -962,7 +1053,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       for (Profile& g : grouped) ready.push_back(&g);
     }
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
-    const std::vector<double> kernel = Kernel(sigma);
+    const std::vector<double> kernel = Kernel(sigma, f);
     std::vector<double> sharp, blurred, levels, peaks(ready.size(), 0);
     for (size_t i = 0; i < ready.size(); ++i) {
       Profile* p = ready[i];

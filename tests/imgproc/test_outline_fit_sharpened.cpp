@@ -1,0 +1,54 @@
+// The automatic outline fit on sharpened pictures of Jupiter: discs of the
+// processed set given an unsharp mask (amount 1.5, 1-4 px wide) and nothing
+// else, the bright rim inside the limb and the dark ring outside it as
+// wavelet processing leaves them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+
+#include "processed_fit_set.h"
+
+namespace {
+
+struct SharpenedRow {
+  uint64_t seed;  // of the processed set's draws
+  double radius;
+  bool south;
+  double semiAxis;  // bound, pixels
+};
+
+void PrintTo(const SharpenedRow& row, std::ostream* out) {
+  *out << "seed " << row.seed << " r" << row.radius << (row.south ? " south up" : " north up");
+}
+
+class SharpenedDiscs : public testing::TestWithParam<SharpenedRow> {};
+
+TEST_P(SharpenedDiscs, KeepTheLimbOffTheRing) {
+  const SharpenedRow& row = GetParam();
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, row.seed, {row.radius}, {imgtest::Processed::Sharp});
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(set[row.south ? 1 : 0]);
+  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
+              r.message.c_str());
+  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+  EXPECT_LE(r.centre, 0.15) << r.name;
+  EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
+  EXPECT_LE(std::fabs(r.angle), 0.2) << r.name;
+}
+
+// Masks 3.2-3.9 px wide on discs of radius 160-750: the blurred law alone
+// read the blur too narrow and the limb inside the rim, the semi-axis
+// 0.60-0.90 px small and the centre up to 0.50 px off; with the mask matched
+// in the law's edge, within 0.14 px and 0.06 px. Radius 100, masks 3.3 and
+// 3.6 px wide on 8-bit pictures: the dark ring is clipped at black where the
+// sky beyond stands at 10 levels, and read as a sky cut to black the
+// semi-axis came 0.40 and 0.52 px small; now 0.10 and 0.24 px.
+INSTANTIATE_TEST_SUITE_P(OutlineFitSharpened, SharpenedDiscs,
+                         testing::Values(SharpenedRow{11, 160, false, 0.2}, SharpenedRow{7, 160, false, 0.15},
+                                         SharpenedRow{4, 400, false, 0.25}, SharpenedRow{13, 400, false, 0.15},
+                                         SharpenedRow{2, 750, false, 0.15}, SharpenedRow{3, 100, false, 0.2},
+                                         SharpenedRow{9, 100, false, 0.35}));
+
+}  // namespace
