@@ -13,6 +13,18 @@
 // where the copies' rate only loses that thread's share, so on a machine
 // loaded several times over, calls of a few milliseconds read 0.6-0.8.
 //
+// A virtual machine's host does the same with whole processors: `stolen` is
+// the share of the time of the processors the row may use that the host
+// gave to others during its rounds. On four processors of a shared virtual
+// machine that lost 0.3-0.5 of their time so, the row's pieces took as long
+// as the copies' (the medians within 3 %), and what the row lost was time
+// at the start of each call: its caller began its first piece a median
+// 2.7 ms after opening the call (one time slice), its workers 0.2-1.6 ms,
+// an eighth of the processors' time in calls of 20-25 ms and a third in
+// calls of 8 ms. Waking the workers one by one, lowering their priority,
+// or moving threads that met on one processor apart did not gain: they only
+// moved the wait from one thread to another.
+//
 // Beside it stay the parallel efficiency (the speed-up divided by the
 // processors the machine gave the run) and the band copy (vs_copy: the
 // work's speed-up over a band copy of its bytes timed in the same rounds).
@@ -49,12 +61,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <time.h>
 
 // Processor time of all threads of the process so far.
@@ -86,6 +101,25 @@ inline double ProcessorsGiven(int threads, double seconds) {
   for (std::thread& t : spinners) t.join();
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   return wall > 0 ? (ProcessCpuSeconds() - cpu0) / wall : 0;
+}
+
+// The text of /proc/stat (empty where there is none).
+inline std::string ProcStat() {
+  std::ifstream file("/proc/stat");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The processors this process may run on.
+inline std::vector<int> AllowedProcessors() {
+  std::vector<int> cpus;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
 }
 
 // The least part of the independent copies' rate a thread row must reach.
@@ -236,6 +270,7 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   const TIndependentCopies independent(threads, copies);
   TThreadRounds rounds;
   std::vector<double> copyOne, copyAll, independentRates;
+  const std::string statBefore = ProcStat();
   for (auto _ : state) {
     rounds.one.push_back(Seconds(one));
     {
@@ -249,6 +284,9 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
     }
     independentRates.push_back(independent.Round());
   }
+  // On a virtual machine: the share of its processors' time the host gave
+  // to others (0 elsewhere).
+  state.counters["stolen"] = StolenShare(statBefore, ProcStat(), AllowedProcessors());
   rounds.Report(state);
   const double c1 = LowQuartile(copyOne), cn = LowQuartile(copyAll), speedUp = state.counters["speedup"];
   const double copySpeedUp = cn > 0 ? c1 / cn : 0;
