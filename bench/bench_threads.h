@@ -15,15 +15,23 @@
 //
 // A virtual machine's host does the same with whole processors: `stolen` is
 // the share of the time of the processors the row may use that the host
-// gave to others during its rounds. On four processors of a shared virtual
-// machine that lost 0.3-0.5 of their time so, the row's pieces took as long
-// as the copies' (the medians within 3 %), and what the row lost was time
-// at the start of each call: its caller began its first piece a median
-// 2.7 ms after opening the call (one time slice), its workers 0.2-1.6 ms,
-// an eighth of the processors' time in calls of 20-25 ms and a third in
-// calls of 8 ms. Waking the workers one by one, lowering their priority,
-// or moving threads that met on one processor apart did not gain: they only
-// moved the wait from one thread to another.
+// gave to others during its rounds. Measured on four processors of a shared
+// virtual machine (taskset, the host taking 0.1-0.5 of their time): the
+// row's pieces took as long as the copies' (medians within 3 %: no loss to
+// memory traffic or shared caches); a call lost time at its start (its
+// caller began its first piece a median 2.7 ms, one time slice, after
+// opening it), at its end (1-6 % of the processors' time, waiting for a
+// last piece whose processor the host had taken), and while two of its
+// threads shared one processor and another ran none of them (a quarter to
+// a half of the time, in calls of 8-45 ms). Moving a worker off a processor
+// that another of the call's threads held ended the sharing and raised the
+// polarisation fit's row from 0.72-0.77 to 0.84-0.92 and the turned copy's
+// from 0.74-0.88 to 0.93, but it is not done: the processor it moves to is
+// free of the program's threads, not of other programs': on a loaded
+// machine it can put a worker where it gets less, and the extraction
+// window's pause test failed 5 times in 30 against once without it.
+// Waking the workers one by one, lowering their priority, or waking them
+// just before the call did not gain.
 //
 // Beside it stay the parallel efficiency (the speed-up divided by the
 // processors the machine gave the run) and the band copy (vs_copy: the
