@@ -13,6 +13,26 @@
 // where the copies' rate only loses that thread's share, so on a machine
 // loaded several times over, calls of a few milliseconds read 0.6-0.8.
 //
+// A virtual machine's host does the same with whole processors: `stolen` is
+// the share of the time of the processors the row may use that the host
+// gave to others during its rounds. Measured on four processors of a shared
+// virtual machine (taskset, the host taking 0.1-0.5 of their time): the
+// row's pieces took as long as the copies' (medians within 3 %: no loss to
+// memory traffic or shared caches); a call lost time at its start (its
+// caller began its first piece a median 2.7 ms, one time slice, after
+// opening it), at its end (1-6 % of the processors' time, waiting for a
+// last piece whose processor the host had taken), and while two of its
+// threads shared one processor and another ran none of them (a quarter to
+// a half of the time, in calls of 8-45 ms). Moving a worker off a processor
+// that another of the call's threads held ended the sharing and raised the
+// polarisation fit's row from 0.72-0.77 to 0.84-0.92 and the turned copy's
+// from 0.74-0.88 to 0.93, but it is not done: the processor it moves to is
+// free of the program's threads, not of other programs': on a loaded
+// machine it can put a worker where it gets less, and the extraction
+// window's pause test failed 5 times in 30 against once without it.
+// Waking the workers one by one, lowering their priority, or waking them
+// just before the call did not gain.
+//
 // Beside it stay the parallel efficiency (the speed-up divided by the
 // processors the machine gave the run) and the band copy (vs_copy: the
 // work's speed-up over a band copy of its bytes timed in the same rounds).
@@ -49,12 +69,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <time.h>
 
 // Processor time of all threads of the process so far.
@@ -86,6 +109,25 @@ inline double ProcessorsGiven(int threads, double seconds) {
   for (std::thread& t : spinners) t.join();
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   return wall > 0 ? (ProcessCpuSeconds() - cpu0) / wall : 0;
+}
+
+// The text of /proc/stat (empty where there is none).
+inline std::string ProcStat() {
+  std::ifstream file("/proc/stat");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The processors this process may run on.
+inline std::vector<int> AllowedProcessors() {
+  std::vector<int> cpus;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
 }
 
 // The least part of the independent copies' rate a thread row must reach.
@@ -236,6 +278,7 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   const TIndependentCopies independent(threads, copies);
   TThreadRounds rounds;
   std::vector<double> copyOne, copyAll, independentRates;
+  const std::string statBefore = ProcStat();
   for (auto _ : state) {
     rounds.one.push_back(Seconds(one));
     {
@@ -249,6 +292,9 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
     }
     independentRates.push_back(independent.Round());
   }
+  // On a virtual machine: the share of its processors' time the host gave
+  // to others (0 elsewhere).
+  state.counters["stolen"] = StolenShare(statBefore, ProcStat(), AllowedProcessors());
   rounds.Report(state);
   const double c1 = LowQuartile(copyOne), cn = LowQuartile(copyAll), speedUp = state.counters["speedup"];
   const double copySpeedUp = cn > 0 ? c1 / cn : 0;

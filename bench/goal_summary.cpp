@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -16,7 +17,7 @@ struct TGoalKind {
 const TGoalKind kGoalKinds[] = {
     {"goal_max", "ratio", true},
     {"goal_max_us", "call_us", true},
-    {"goal_min_vs_independent", "vs_independent", false, {"copies_x", "efficiency", "vs_copy"}},
+    {"goal_min_vs_independent", "vs_independent", false, {"copies_x", "efficiency", "vs_copy", "stolen"}},
 };
 constexpr const char* kThreadFigure = "vs_independent";
 
@@ -24,6 +25,29 @@ constexpr const char* kThreadFigure = "vs_independent";
 // on as many threads is bound by memory: its copies share the same memory
 // and cannot show what its threads leave undone.
 constexpr double kMemoryBoundShare = 0.5;
+
+// A thread row whose processors a hypervisor took at least this share of the
+// time waits for them where its copies do not: each call starts by waking
+// its workers, and ends when the last one has ended its piece.
+constexpr double kStolenShare = 0.05;
+
+// Each processor's steal and total time (clock ticks) in a /proc/stat text.
+std::map<int, std::pair<double, double>> StealTimes(const std::string& stat) {
+  std::map<int, std::pair<double, double>> times;
+  std::istringstream lines(stat);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9') continue;
+    std::istringstream fields(line.substr(3));
+    int cpu = -1;
+    fields >> cpu;
+    // user nice system idle iowait irq softirq steal (guest time is part of user)
+    double value[8] = {}, total = 0;
+    int n = 0;
+    while (n < 8 && fields >> value[n]) total += value[n++];
+    if (n == 8) times[cpu] = {value[7], total};
+  }
+  return times;
+}
 
 double Counter(const TGoalRow& r, const char* name) {
   const auto it = r.counters.find(name);
@@ -56,6 +80,18 @@ double HighQuartile(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() - 1 - (v.size() - 1) / 4 * (v.size() >= 8)];
+}
+
+double StolenShare(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus) {
+  const auto before = StealTimes(statBefore), after = StealTimes(statAfter);
+  double steal = 0, total = 0;
+  for (int cpu : cpus) {
+    const auto b = before.find(cpu), a = after.find(cpu);
+    if (b == before.end() || a == after.end()) continue;
+    steal += a->second.first - b->second.first;
+    total += a->second.second - b->second.second;
+  }
+  return total > 0 ? steal / total : 0;
 }
 
 TIndependentFigures IndependentFigures(const std::vector<double>& oneSeconds, const std::vector<double>& allSeconds,
@@ -112,6 +148,14 @@ std::string GoalRowLine(const TGoalRow& r) {
     if (r.figureName == kThreadFigure && band > 0 && moved >= kMemoryBoundShare * band) {
       std::snprintf(text, sizeof text, "  (bound by memory: %.3g GB/s on all threads, %.2f of the band copy's %.3g)",
                     moved, moved / band, band);
+      line += text;
+    }
+    const double stolen = Counter(r, "stolen");
+    if (r.figureName == kThreadFigure && stolen >= kStolenShare) {
+      std::snprintf(text, sizeof text,
+                    "  (the host took %.2f of the processors' time: a call waits for the threads it stopped, the "
+                    "copies only lose their share)",
+                    stolen);
       line += text;
     }
     if (r.figureName == kThreadFigure && Counter(r, "efficiency") > 1)

@@ -33,6 +33,12 @@ struct TIndependentFigures {
 TIndependentFigures IndependentFigures(const std::vector<double>& oneSeconds, const std::vector<double>& allSeconds,
                                        const std::vector<double>& copiesRates);
 
+// The share of the time of the processors `cpus` that the hypervisor of a
+// virtual machine ran something else on them ("steal", the eighth figure of
+// each processor's line of /proc/stat), between two readings of that file;
+// 0 when neither lists them.
+double StolenShare(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus);
+
 struct TGoalRow {
   std::string name, figureName, label, error;
   double figure = 0, goal = 0;
@@ -50,7 +56,9 @@ TGoalVerdict Verdict(const TGoalRow& row);
 
 // The row's line of the summary: its name, verdict, figure and goal, the
 // counters beside and its label. A thread row that moves half of what the
-// band copy moves on as many threads or more says that it is bound by memory.
+// band copy moves on as many threads or more says that it is bound by memory;
+// one whose processors a hypervisor took a twentieth of the time or more
+// says that too.
 std::string GoalRowLine(const TGoalRow& row);
 
 // The summary: the count of rows and shortfalls, the count of thread rows

@@ -111,6 +111,40 @@ TEST(GoalSummary, ARowBoundByMemorySaysSoWithTheBandCopy) {
   EXPECT_EQ(free.find("bound by memory"), std::string::npos) << free;
 }
 
+// Two readings of /proc/stat: per processor user nice system idle iowait irq
+// softirq steal, with or without the two guest figures after them.
+TEST(GoalSummary, StolenShareIsTheHostsPartOfTheGivenProcessorsTime) {
+  const std::string before =
+      "cpu  9000 0 900 90000 0 0 0 3000 0 0\n"
+      "cpu1 100 0 10 1000 0 0 0 5 0 0\n"
+      "cpu11 1000 7 300 5000 2 0 4 800 0 0\n"
+      "cpu12 2000 0 100 4000 0 1 0 600\n"
+      "intr 12345 0 0\n";
+  const std::string after =
+      "cpu  9900 0 990 90200 0 0 0 9000 0 0\n"
+      "cpu1 100 0 10 1000 0 0 0 5005 0 0\n"    // stolen, but not ours
+      "cpu11 1060 7 310 5050 2 0 4 880 0 0\n"  // 200 ticks, 80 stolen
+      "cpu12 2100 0 100 4080 0 1 0 620\n"      // 200 ticks, 20 stolen
+      "intr 12399 0 0\n";
+  EXPECT_DOUBLE_EQ(StolenShare(before, after, {11, 12}), 100.0 / 400.0);
+  EXPECT_DOUBLE_EQ(StolenShare(before, after, {11}), 0.4);
+  EXPECT_DOUBLE_EQ(StolenShare(before, after, {12, 13}), 0.1);  // 13 is listed in neither
+  EXPECT_EQ(StolenShare("", after, {11, 12}), 0);               // no /proc/stat
+  EXPECT_EQ(StolenShare(before, before, {11}), 0);
+
+  std::map<std::string, double> counters = ThreadRow(kOne, {0.0045, 0.0046, 0.0045}, kCopies, 4);
+  counters["stolen"] = 0.29;
+  const std::string taken = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  EXPECT_NE(taken.find("  stolen 0.290"), std::string::npos) << taken;
+  EXPECT_NE(taken.find("(the host took 0.29 of the processors' time: a call waits for the threads it stopped, the "
+                       "copies only lose their share)"),
+            std::string::npos)
+      << taken;
+  counters["stolen"] = 0.01;
+  const std::string quiet = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  EXPECT_EQ(quiet.find("the host took"), std::string::npos) << quiet;
+}
+
 TEST(GoalSummary, QuartilesTakeTheRoundsLeastTouchedByOtherPrograms) {
   // Fewer than eight rounds: the extremes; eight or more: the quartiles.
   EXPECT_EQ(LowQuartile({3, 1, 2}), 1);
