@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace testutil {
 
 TempFolder::TempFolder() : mDir(std::make_unique<QTemporaryDir>()) {}
@@ -28,7 +32,18 @@ QByteArray TempFolder::read(const QString& name) const {
   return f.readAll();
 }
 
+namespace {
+// The sanitized build runs the program's own work several times slower, and
+// a wait only bounds how long a failure takes to show.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kWaitScale = 4;
+#else
+constexpr int kWaitScale = 1;
+#endif
+}  // namespace
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  timeoutMs = static_cast<int>(std::min<int64_t>(int64_t{timeoutMs} * kWaitScale, int64_t{INT_MAX}));
   QElapsedTimer clock;
   clock.start();
   while (!done()) {

@@ -24,7 +24,8 @@ class TempFolder {
   std::unique_ptr<QTemporaryDir> mDir;
 };
 
-// Processes events until done() holds, at most timeoutMs; true when it holds.
+// Processes events until done() holds, at most timeoutMs (four times as long
+// in the sanitized build); true when it holds.
 // Generous by default: a busy machine must not fail a test that only waits.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 
