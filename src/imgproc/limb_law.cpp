@@ -84,6 +84,25 @@ constexpr double kLeastFlatteningShare = 0.5;
 // The share of the residual without a mask below which a sharpening mask is
 // kept.
 constexpr double kMaskGain = 0.8;
+// Above a cut sky, the skies tried for the least spread of the offsets: from
+// 0.7 to 1.5 times as far below the black level as the one the residual
+// chose, in 14 steps. The least spread is kept where it lies below 0.9 of
+// the spread at the residual's sky and within half a pixel: offsets that
+// spread further about one outline follow something besides the sky (a
+// side dimmed across the disc, a sharpening's ring), and the sky of their
+// least spread read discs of radius 400-750 1.3-4.7 px off.
+constexpr int32_t kSpreadSkies = 14;
+constexpr double kSpreadSkyNearest = 0.7, kSpreadSkyFurthest = 1.5;
+constexpr double kSpreadGain = 0.9;
+constexpr double kReadableSpread = 0.5;
+// Nor is it sought on a disc one side of which is brighter than the other by
+// more than this share of its mean brightness: the fall across the disc
+// reshapes every profile, and their offsets differ for that too (a side
+// dimmed to 0.54 read the semi-axis 0.6 px large by the least spread, where
+// the sky that matched best read it 0.2 px large). Evenly lit discs read up
+// to 0.1 (more at phases of 10 degrees, where the terminator's side departs
+// from the law), discs dimmed to 0.8-0.4 at one limb 0.12-0.46.
+constexpr double kLeastSideRamp = 0.15;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -753,6 +772,104 @@ std::vector<double> Firmness(const std::vector<const Profile*>& matched, bool ba
   return weights;
 }
 
+bool Step(std::vector<Profile>& profiles, bool balanced, double& dx, double& dy, double& da, int& used);
+
+// How much brighter one side of the disc is than the other beyond what the
+// law draws: the first harmonic around the limb of the picture's ratio to
+// the model (blurred, in models) over the innermost quarter of each matched
+// profile, as a share of the mean ratio. The model is read at the profile's
+// own offset: an outline a few pixels off centre reads one side brighter
+// than the other where the limb darkens steeply (0.18 on an evenly lit disc
+// of radius 250, 0.09 at the offsets). HUGE_VAL where it cannot be read.
+double SideRamp(const std::vector<Profile*>& ready, const std::vector<std::vector<double>>& models,
+                const std::vector<Profile>& matched, const Frame& f) {
+  TClassLeastSquareFit fit(3);
+  int32_t rows = 0;
+  const int32_t inner = std::max<int32_t>(1, f.reads / 4);
+  for (size_t i = 0; i < ready.size(); ++i) {
+    const Profile& p = *ready[i];
+    if (!matched[i].matched) continue;
+    const int32_t shift = int32_t(std::lround(matched[i].offset / (kFine * f.unit)));
+    double sum = 0;
+    int32_t count = 0;
+    for (int32_t j = 0; j < inner; ++j) {
+      const int32_t at = f.firstRead + j * f.perRead - shift;
+      if (at < 0 || at >= int32_t(models[i].size())) continue;
+      const double m = models[i][size_t(at)];
+      if (m > 0) sum += (p.read[size_t(j)] - f.sky) / m, ++count;
+    }
+    if (count == 0) continue;
+    const std::array<double, 4> row{1, p.nx, p.ny, sum / count};
+    fit.AddValue(std::span<const double>(row.data(), row.size())), ++rows;
+  }
+  std::vector<double> x;
+  if (rows < kLeastProfiles || !fit.GetResult(x) || !(x[0] > 0)) return HUGE_VAL;
+  return std::hypot(x[1], x[2]) / x[0];
+}
+
+// The sky below the black level under which the profiles' offsets agree best
+// on one outline, or NaN where that does not tell the sky better than the
+// residual did. The residual hardly tells it: a lower sky with the limb
+// further out matches what remains above the cut nearly as well (on a disc
+// of radius 250 cut at 17 %, skies from -9,000 to -17,000 alike, and the one
+// it chose, -5,770, read the semi-axis 3 px small). The sky moves the
+// offsets by how far down its fall each profile meets the cut, which differs
+// between bright and dim stretches of the limb (the equator's zone and the
+// belts, the lit side and the terminator's): under a wrong sky the offsets
+// no longer lie on one outline. The law and the blur are held; at the widest
+// blur, which explains no limb above a cut, nothing is read.
+double SkyOfLeastSpread(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  if (AtWidestBlur(sigma) || !(f.sky < f.black)) return none;
+  const std::vector<double> kernel = Kernel(sigma, f);
+  // The models do not depend on the sky: drawn once, matched under each sky
+  // tried, on copies that hold only the geometry the steps read.
+  std::vector<std::vector<double>> models(ready.size());
+  std::vector<double> sharp, peaks(ready.size(), 0);
+  std::vector<Profile> copies(ready.size());
+  for (size_t i = 0; i < ready.size(); ++i) {
+    Sharp(*ready[i], law, sharp);
+    Blur(sharp, kernel, false, models[i]);
+    for (double v : models[i]) peaks[i] = std::max(peaks[i], v);
+    const Profile& p = *ready[i];
+    Profile& c = copies[i];
+    c.t = p.t, c.nx = p.nx, c.ny = p.ny, c.ax = p.ax, c.ay = p.ay;
+  }
+  Frame trial = f;
+  const auto spreadAt = [&](double sky, double& spread) {
+    trial.sky = sky;
+    for (size_t i = 0; i < ready.size(); ++i) {
+      Profile& c = copies[i];
+      c.matched = Match(*ready[i], models[i], trial, c.sse, c.offset, c.level);
+      c.level *= peaks[i];
+    }
+    double dx, dy, da;
+    int used;
+    if (!Step(copies, false, dx, dy, da, used)) return false;
+    double n = 0, sum = 0;
+    for (const Profile& c : copies) {
+      if (!c.matched) continue;
+      const double r = c.offset - (c.nx * dx + c.ny * dy + (c.ax * c.nx + c.ay * c.ny) * da);
+      n += 1, sum += r * r;
+    }
+    if (!(n > 0)) return false;
+    spread = std::sqrt(sum / n);
+    return true;
+  };
+  double here;
+  if (!spreadAt(f.sky, here)) return none;
+  if (!(SideRamp(ready, models, copies, f) < kLeastSideRamp)) return none;
+  const double depth = f.black - f.sky;
+  double least = HUGE_VAL, sky = none;
+  for (int32_t i = 0; i <= kSpreadSkies; ++i) {
+    const double trialSky =
+        f.black - depth * (kSpreadSkyNearest + (kSpreadSkyFurthest - kSpreadSkyNearest) * i / kSpreadSkies);
+    double spread;
+    if (spreadAt(trialSky, spread) && spread < least) least = spread, sky = trialSky;
+  }
+  return least <= kSpreadGain * here && least <= kReadableSpread * f.unit ? sky : none;
+}
+
 // The misfit (pixels) beyond which a profile's offset disagrees with a
 // solution: three robust standard deviations of the misfits, at least 0.3 px.
 double DisagreesBeyond(std::vector<double> misfits) {
@@ -997,6 +1114,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // opposite one, and the flattened outline held against the round limb
   // moved the centre 3.5 px towards the bright side.
   bool roundLimb = false;
+  // Above a cut sky, the sky under which the offsets agree best on one
+  // outline, sought once the first round has brought the outline near the
+  // limb, and held from then on (NaN where the residual's is kept).
+  double heldSky = std::numeric_limits<double>::quiet_NaN();
+  bool skySought = false;
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -1052,7 +1174,13 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       ready.clear();
       for (Profile& g : grouped) ready.push_back(&g);
     }
+    if (std::isfinite(f.black) && std::isfinite(heldSky)) f.sky = heldSky;
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
+    if (!skySought && round >= 1 && std::isfinite(f.black) && std::isfinite(f.sky)) {
+      skySought = true;
+      heldSky = SkyOfLeastSpread(ready, f, law, sigma);
+      if (std::isfinite(heldSky)) f.sky = heldSky;
+    }
     const std::vector<double> kernel = Kernel(sigma, f);
     std::vector<double> sharp, blurred, levels, peaks(ready.size(), 0);
     for (size_t i = 0; i < ready.size(); ++i) {

@@ -99,6 +99,45 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
                          testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"));
 
+// Skies cut to black at 5-12 % of the disc's brightness (the cut kind's
+// draws of seeds 1 and 2, radius 160-560), where the sky below the cut that
+// matched the profiles best read the semi-axis 0.6-1.5 px large: the sky is
+// the one under which the limb's offsets agree on one outline. The last
+// row's offsets spread too widely about one outline to tell the sky (their
+// least spread read it -1.27 px), and it keeps the sky that matched best.
+struct CutSkyRow {
+  uint64_t seed;
+  const char* name;
+  double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
+};
+
+void PrintTo(const CutSkyRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
+
+class CutSkies : public testing::TestWithParam<CutSkyRow> {};
+
+TEST_P(CutSkies, KeepTheRadius) {
+  const CutSkyRow& row = GetParam();
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Cut, Processed::All});
+  const std::string name = row.name;
+  const auto c = std::find_if(set.begin(), set.end(),
+                              [&name](const imgtest::ProcessedCase& p) { return p.fit.name.starts_with(name); });
+  ASSERT_NE(c, set.end()) << name;
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
+  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
+              r.message.c_str());
+  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+  EXPECT_LE(r.centre, row.centre) << r.name;
+  EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
+  EXPECT_LE(std::fabs(r.angle), row.angle) << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
+                         testing::Values(CutSkyRow{1, "cut_r560_rot136.7_", 0.25, 0.3, 0.15},
+                                         CutSkyRow{2, "cut_r160_rot78.1_", 0.35, 0.3, 0.15},
+                                         CutSkyRow{2, "cut_r250_rot148.0_", 0.25, 0.45, 0.15},
+                                         CutSkyRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15}));
+
 // A disc dimmer towards one side (a linear fall of the light from one limb to
 // the other, as dispersion, a gradient or processing leave it), in several
 // directions and depths, about the phases and equators where it mattered: the
