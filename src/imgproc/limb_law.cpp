@@ -84,6 +84,9 @@ constexpr double kLeastFlatteningShare = 0.5;
 // The share of the residual without a mask below which a sharpening mask is
 // kept.
 constexpr double kMaskGain = 0.8;
+// The same for a mask as wide as the blur, which the law's darkening partly
+// makes up for.
+constexpr double kWideMaskGain = 0.9;
 // Above a cut sky, the skies tried for the least spread of the offsets: from
 // 0.7 to 1.5 times as far below the black level as the one the residual
 // chose, in 14 steps. The least spread is kept where it lies below 0.9 of
@@ -616,6 +619,28 @@ void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double&
   // markedly better is taken as unsharpened, and the grid is not searched.
   blurs(1, 1, sigma, sigma + 0.9, 0.3);
   blurs(2, 2, sigma, sigma + 0.9, 0.3);
+  // A mask as wide as the blur steepens the edge less, and the law's
+  // darkening makes up for much of it: with the law held, neither trial
+  // matched a disc so sharpened (mask 2.9 px, blur 2.6 px) better than 0.9
+  // of none. A mask one and a half blurs wide is tried with the law chosen
+  // again about it; on unsharpened discs (a side dimmed, red and blue apart,
+  // JPEG) it matched worse than none, by 1.1-5.5 times.
+  if (!(best < kMaskGain * plain)) {
+    Frame wide = f;
+    wide.maskWidth = 1.5 * sigma, wide.maskAmount = 1.5;
+    double s = sigma, least = HUGE_VAL;
+    for (double ss = sigma; ss <= std::min(sigma + 1.2, kWidestBlur) + 1e-9; ss += 0.3) {
+      const double r = Residual(chosen, sharp, ss, wide, false);
+      if (r < least) least = r, s = ss;
+    }
+    Law l = law;
+    ChooseLaw(chosen, wide, true, l, s);
+    std::vector<std::vector<double>> moved(chosen.size());
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], l, moved[i]);
+    const double r = Residual(chosen, moved, s, wide, false);
+    if (r < kWideMaskGain * plain)
+      best = r, width = wide.maskWidth, amount = wide.maskAmount, blur = s, law = l, sharp.swap(moved);
+  }
   if (!(best < kMaskGain * plain)) return;
   grid(sigma, sigma + 1.8);
   settle();

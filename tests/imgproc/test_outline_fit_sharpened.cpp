@@ -51,4 +51,21 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitSharpened, SharpenedDiscs,
                                          SharpenedRow{2, 750, false, 0.15}, SharpenedRow{3, 100, false, 0.2},
                                          SharpenedRow{9, 100, false, 0.35}));
 
+// The set's draws of the sharp kind on seed 5: a mask (2.9 px) as wide as
+// the blur (2.6 px) steepens the edge less than the two narrow trial masks
+// need to show; the blurred law alone read the semi-axis 0.66 px small.
+TEST(OutlineFitSharpened, AMaskAsWideAsTheBlurIsFound) {
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, 5, {100, 160}, {imgtest::Processed::Sharp});
+  const imgtest::ProcessedCase& c = set[2];
+  ASSERT_TRUE(c.fit.name.starts_with("sharp_r160_rot125.8_")) << c.fit.name;
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(c);
+  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
+              r.message.c_str());
+  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
+  EXPECT_LE(r.centre, 0.2) << r.name;
+  EXPECT_LE(std::fabs(r.radius), 0.3) << r.name;
+  EXPECT_LE(std::fabs(r.angle), 0.2) << r.name;
+}
+
 }  // namespace
