@@ -485,8 +485,8 @@ TEST_F(DriftRun, APausedRunWaitsAtItsNextCheckpointUntilResumed) {
 }
 
 // Paused while latitudes are under way on several threads, the run is held
-// only once each of them has been written or waits at its checkpoint; from
-// then on nothing moves.
+// only once each of them has been written or waits at its checkpoint (or,
+// where all were done, before the closing lines); from then on nothing moves.
 TEST_F(DriftRun, APauseDuringTheLatitudesHoldsOnceTheLatitudesUnderWayAreWritten) {
   WriteMaps(2.0);
   Settings().mData.mLatStepDeg = 1;
@@ -521,7 +521,6 @@ TEST_F(DriftRun, APauseDuringTheLatitudesHoldsOnceTheLatitudesUnderWayAreWritten
     std::lock_guard<std::mutex> lock(linesMutex);
     return lines.size();
   }();
-  EXPECT_LT(position, TClassDriftExtractionRun::ProgressMaximum(Settings()));
   testutil::ProcessEventsFor(300);
   EXPECT_TRUE(run.IsHeld());
   EXPECT_EQ(mProgress.Position(), position);
