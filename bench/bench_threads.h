@@ -33,7 +33,8 @@
 // Medians of runs of one build with the move switched off and on:
 // - two busy processes of another program on the same four processors
 //   (three runs each): the six rows 0.56-0.80 of their copies staying,
-//   0.93-1.33 moving;
+//   0.93-1.33 moving; one such process: 0.58-0.84 staying, 0.70-0.97
+//   moving, each row higher;
 // - the host taking 0.2-0.4 of the processors' time and nothing else on
 //   them (seven runs each): the turned copy 0.69 and 0.75, the de-rotation
 //   0.76 and 0.83, the rest within 0.02 (map 0.78 both, profiles 0.84 and
@@ -41,8 +42,8 @@
 //   waits mostly for threads the host stopped, which no placement helps;
 //   workers that poll 3 ms instead of 50 us before they sleep gained
 //   nothing there either.
-// The move costs a few microseconds a call where the work is nothing
-// (eight empty indices: 0.9 us staying, 2.4-3.8 moving).
+// The move costs about a microsecond a call where the work is nothing
+// (eight empty indices: a median 1.4 us a call staying, 2.2 moving).
 // Waking the workers one by one, lowering their priority, or waking them
 // just before the call did not gain.
 //

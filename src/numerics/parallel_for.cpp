@@ -35,7 +35,8 @@ using TChunk = std::pair<int32_t, int32_t>;
 // it, each at half speed, until the scheduler balances them, which took
 // tens of milliseconds on a shared machine while another processor stood
 // idle. A thread that finds itself beside another of the pool's moves to a
-// processor none of them holds.
+// processor none of them holds. That one may run another program: sharing
+// it leaves the loop more than sharing one of its own threads' processors.
 class TSpread {
  public:
   static constexpr int kPlaces = kMaxChunks + kSlots;
@@ -45,16 +46,29 @@ class TSpread {
   void Place(int me) {
     int cpu = sched_getcpu();
     if (cpu < 0 || cpu >= CPU_SETSIZE) return;
+    std::atomic<int>& used = me < kMaxChunks ? mWorkersUsed : mCallersUsed;
+    const int mark = (me < kMaxChunks ? me : me - kMaxChunks) + 1;
+    for (int seen = used.load(std::memory_order_relaxed); seen < mark;)
+      if (used.compare_exchange_weak(seen, mark, std::memory_order_relaxed)) break;
     if (Shared(me, cpu)) cpu = Move(me, cpu);
     if (mCpu[me].load(std::memory_order_relaxed) != cpu) mCpu[me].store(cpu, std::memory_order_relaxed);
   }
   void Leave(int me) { mCpu[me].store(-1, std::memory_order_relaxed); }
 
  private:
+  // Calls f(k) for every place that has been noted at least once.
+  template <class F>
+  void ForUsed(F&& f) const {
+    const int workers = mWorkersUsed.load(std::memory_order_relaxed);
+    const int callers = mCallersUsed.load(std::memory_order_relaxed);
+    for (int k = 0; k < workers; ++k) f(k);
+    for (int k = kMaxChunks; k < kMaxChunks + callers; ++k) f(k);
+  }
+
   bool Shared(int me, int cpu) const {
-    for (int k = 0; k < kPlaces; ++k)
-      if (k != me && mCpu[k].load(std::memory_order_relaxed) == cpu) return true;
-    return false;
+    bool shared = false;
+    ForUsed([&](int k) { shared = shared || (k != me && mCpu[k].load(std::memory_order_relaxed) == cpu); });
+    return shared;
   }
 
   // Moves the calling thread to a processor it may use where none of the
@@ -66,10 +80,10 @@ class TSpread {
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cpu;
     free = allowed;
     CPU_CLR(cpu, &free);
-    for (int k = 0; k < kPlaces; ++k) {
+    ForUsed([&](int k) {
       const int c = mCpu[k].load(std::memory_order_relaxed);
       if (k != me && c >= 0 && c < CPU_SETSIZE) CPU_CLR(c, &free);
-    }
+    });
     if (CPU_COUNT(&free) == 0 || sched_setaffinity(0, sizeof free, &free) != 0) return cpu;
     sched_setaffinity(0, sizeof allowed, &allowed);
     const int now = sched_getcpu();
@@ -77,6 +91,9 @@ class TSpread {
   }
 
   std::atomic<int> mCpu[kPlaces];
+  // One past the highest worker place and caller place (counted from
+  // kMaxChunks) noted so far: the scans look at these only.
+  std::atomic<int> mWorkersUsed{0}, mCallersUsed{0};
 
  public:
   TSpread() {
