@@ -31,6 +31,10 @@
 // moves to may be busy with another program; it then shares that one
 // instead of one of its own call's, which leaves the call more, not less.
 // Medians of runs of one build with the move switched off and on:
+// - nothing else on the four processors and the host taking none of their
+//   time (two runs each): the turned copy 0.81 and 0.99, the de-rotation
+//   1.04 and 1.06, the map 0.94 and 0.96, profiles 0.99 and 1.02,
+//   polarisation 0.76 and 1.03, stack 0.71 and 0.82;
 // - two busy processes of another program on the same four processors
 //   (three runs each): the six rows 0.56-0.80 of their copies staying,
 //   0.93-1.33 moving; one such process: 0.58-0.84 staying, 0.70-0.97
