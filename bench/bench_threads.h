@@ -23,13 +23,31 @@
 // opening it), at its end (1-6 % of the processors' time, waiting for a
 // last piece whose processor the host had taken), and while two of its
 // threads shared one processor and another ran none of them (a quarter to
-// a half of the time, in calls of 8-45 ms). Moving a worker off a processor
-// that another of the call's threads held ended the sharing and raised the
-// polarisation fit's row from 0.72-0.77 to 0.84-0.92 and the turned copy's
-// from 0.74-0.88 to 0.93, but it is not done: the processor it moves to is
-// free of the program's threads, not of other programs': on a loaded
-// machine it can put a worker where it gets less, and the extraction
-// window's pause test failed 5 times in 30 against once without it.
+// a half of the time, in calls of 8-45 ms). So a thread of a call that
+// finds itself on a processor another of the call's threads holds now
+// moves to one none of them holds (numerics/parallel_for.cpp). That ended
+// the sharing and raised the polarisation fit's row from 0.72-0.77 to
+// 0.84-0.92 and the turned copy's from 0.74-0.88 to 0.93. The processor it
+// moves to may be busy with another program; it then shares that one
+// instead of one of its own call's, which leaves the call more, not less.
+// Medians of runs of one build with the move switched off and on:
+// - nothing else on the four processors and the host taking none of their
+//   time (two runs each): the turned copy 0.81 and 0.99, the de-rotation
+//   1.04 and 1.06, the map 0.94 and 0.96, profiles 0.99 and 1.02,
+//   polarisation 0.76 and 1.03, stack 0.71 and 0.82;
+// - two busy processes of another program on the same four processors
+//   (three runs each): the six rows 0.56-0.80 of their copies staying,
+//   0.93-1.33 moving; one such process: 0.58-0.84 staying, 0.70-0.97
+//   moving, each row higher;
+// - the host taking 0.2-0.4 of the processors' time and nothing else on
+//   them (seven runs each): the turned copy 0.69 and 0.75, the de-rotation
+//   0.76 and 0.83, the rest within 0.02 (map 0.78 both, profiles 0.84 and
+//   0.82, polarisation 0.66 and 0.67, stack 0.57 and 0.56). A call then
+//   waits mostly for threads the host stopped, which no placement helps;
+//   workers that poll 3 ms instead of 50 us before they sleep gained
+//   nothing there either.
+// The move costs about a microsecond a call where the work is nothing
+// (eight empty indices: a median 1.4 us a call staying, 2.2 moving).
 // Waking the workers one by one, lowering their priority, or waking them
 // just before the call did not gain.
 //

@@ -133,12 +133,35 @@ void TClassDriftExtractionRun::Resume() {
   mPauseChanged.notify_all();
 }
 
+namespace {
+
+// Adds `share` to the count of the run's threads at work while it lives:
+// 1 for a thread that starts work, -1 for one that waits or hands its
+// count over.
+class TAtWork {
+ public:
+  TAtWork(std::atomic<int>& working, int share) : mWorking(working), mShare(share) { mWorking.fetch_add(mShare); }
+  ~TAtWork() { mWorking.fetch_sub(mShare); }
+  TAtWork(const TAtWork&) = delete;
+  TAtWork& operator=(const TAtWork&) = delete;
+
+ private:
+  std::atomic<int>& mWorking;
+  int mShare;
+};
+
+}  // namespace
+
+void TClassDriftExtractionRun::WaitWhilePaused() {
+  if (!mPaused.load()) return;
+  std::unique_lock<std::mutex> lock(mPauseMutex);
+  const TAtWork waiting(mWorking, -1);
+  // The stop request is a plain flag: look at it now and then while paused.
+  while (mPaused.load() && !mProgress.Stopped()) mPauseChanged.wait_for(lock, std::chrono::milliseconds(50));
+}
+
 bool TClassDriftExtractionRun::StopRequested() {
-  if (mPaused.load()) {
-    std::unique_lock<std::mutex> lock(mPauseMutex);
-    // The stop request is a plain flag: look at it now and then while paused.
-    while (mPaused.load() && !mProgress.Stopped()) mPauseChanged.wait_for(lock, std::chrono::milliseconds(50));
-  }
+  WaitWhilePaused();
   return mProgress.Stopped() || mAbort.load();
 }
 
@@ -157,18 +180,20 @@ void TClassDriftExtractionRun::FailOnOutput(TStringID message) {
 }
 
 bool TClassDriftExtractionRun::Execute() {
+  bool ok = false;
   try {
-    const bool ok = Run();
+    ok = Run();
     if (!ok) DiscardOutput();
-    return ok;
   } catch (...) {
     DiscardOutput();
     mError = true;
     mErrorText = QStringLiteral("Exception in Dialog_DriftExtraction\n") +
                  mConfig->GetIDString(_DlgDriftExtractionExceptionHint);
     if (mMacroMode) AddLine(mErrorText);
-    return false;
   }
+  // The count this thread has held since construction.
+  mWorking.fetch_sub(1);
+  return ok;
 }
 
 bool TClassDriftExtractionRun::Run() {
@@ -459,7 +484,11 @@ bool TClassDriftExtractionRun::RunLatitudes() {
     std::vector<TLatitudeResult> results(size_t(std::min(kBlock, g.latitudes - first)));
     std::mutex flushMutex;
     size_t next = 0;
+    // Each piece counts itself, on whichever thread it runs; between pieces
+    // this thread does nothing a pause must hold.
+    const TAtWork handedOver(mWorking, -1);
     ParallelForPieces(0, int32_t(results.size()) - 1, 1, [&](int32_t index) {
+      const TAtWork piece(mWorking, 1);
       TLatitudeResult& r = results[size_t(index)];
       if (StopRequested())
         r.stopped = true;
@@ -481,6 +510,8 @@ bool TClassDriftExtractionRun::RunLatitudes() {
       }
     });
   }
+  // A pause after the last latitude holds before the closing lines.
+  WaitWhilePaused();
   if (mError) return false;
   if (halted) {
     mCancelled = true;

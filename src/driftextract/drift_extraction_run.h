@@ -59,6 +59,10 @@ class TClassDriftExtractionRun {
   void Pause();
   void Resume();
   bool IsPaused() const { return mPaused.load(); }
+  // Paused, and every thread of the run waits at a checkpoint: neither the
+  // progress nor the protocol moves until Resume. Work in hand when the
+  // pause came (a latitude under way) is finished first.
+  bool IsHeld() const { return mPaused.load() && mWorking.load() == 0; }
 
   // Round(|to - from| / |step| + 1) + 2: one step per input and per latitude.
   static int ProgressMaximum(const TClassConfigDriftExtraction& settings);
@@ -111,6 +115,7 @@ class TClassDriftExtractionRun {
   void AddLine(const QString& line);
   // A checkpoint: waits while paused; true when a stop has been requested.
   bool StopRequested();
+  void WaitWhilePaused();
   void Fail(const QString& text);
   // A failure whose message names the output file.
   void FailOnOutput(TStringID message);
@@ -144,6 +149,10 @@ class TClassDriftExtractionRun {
   std::array<int64_t, 2> mSamplesRead{}, mSamplesClipped{};  // of each input, along the latitudes' strips
 
   std::atomic<bool> mPaused{false};
+  // The run's threads at work, not waiting in a pause: the thread of
+  // Execute from construction on (it hands its count to the latitudes'
+  // pieces while they run), and each piece on whichever thread runs it.
+  std::atomic<int> mWorking{1};
   std::mutex mPauseMutex;
   std::condition_variable mPauseChanged;
 };

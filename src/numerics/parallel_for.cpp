@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 // At most 64 chunks: more only adds start-up cost per worker without using more cores.
 constexpr int kMaxChunks = 64;
@@ -24,6 +26,89 @@ constexpr int kSlots = 64;
 constexpr std::chrono::microseconds kSpinTime{50};
 
 using TChunk = std::pair<int32_t, int32_t>;
+
+// The processor each thread working on a loop of the pool runs on (-1: none):
+// the pool's workers first, then the caller of each slot. A thread woken for
+// a loop can land on a processor where another of the loop's threads runs
+// (the scheduler places it before it looks for an idle one, and a virtual
+// machine's processors that the host has taken look busy); both then share
+// it, each at half speed, until the scheduler balances them, which took
+// tens of milliseconds on a shared machine while another processor stood
+// idle. A thread that finds itself beside another of the pool's moves to a
+// processor none of them holds. That one may run another program: sharing
+// it leaves the loop more than sharing one of its own threads' processors.
+class TSpread {
+ public:
+  static constexpr int kPlaces = kMaxChunks + kSlots;
+
+  // Before each piece: notes where place `me` runs and moves it when another
+  // place runs there.
+  void Place(int me) {
+    int cpu = sched_getcpu();
+    if (cpu < 0 || cpu >= CPU_SETSIZE) return;
+    std::atomic<int>& used = me < kMaxChunks ? mWorkersUsed : mCallersUsed;
+    const int mark = (me < kMaxChunks ? me : me - kMaxChunks) + 1;
+    for (int seen = used.load(std::memory_order_relaxed); seen < mark;)
+      if (used.compare_exchange_weak(seen, mark, std::memory_order_relaxed)) break;
+    if (Shared(me, cpu)) cpu = Move(me, cpu);
+    if (mCpu[me].load(std::memory_order_relaxed) != cpu) mCpu[me].store(cpu, std::memory_order_relaxed);
+  }
+  void Leave(int me) { mCpu[me].store(-1, std::memory_order_relaxed); }
+
+ private:
+  // Calls f(k) for every place that has been noted at least once.
+  template <class F>
+  void ForUsed(F&& f) const {
+    const int workers = mWorkersUsed.load(std::memory_order_relaxed);
+    const int callers = mCallersUsed.load(std::memory_order_relaxed);
+    for (int k = 0; k < workers; ++k) f(k);
+    for (int k = kMaxChunks; k < kMaxChunks + callers; ++k) f(k);
+  }
+
+  bool Shared(int me, int cpu) const {
+    bool shared = false;
+    ForUsed([&](int k) { shared = shared || (k != me && mCpu[k].load(std::memory_order_relaxed) == cpu); });
+    return shared;
+  }
+
+  // Moves the calling thread to a processor it may use where none of the
+  // places runs, then gives it all its processors back (the scheduler may
+  // move it again under load); the processor it ends on.
+  int Move(int me, int cpu) {
+    cpu_set_t allowed, free;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cpu;
+    free = allowed;
+    CPU_CLR(cpu, &free);
+    ForUsed([&](int k) {
+      const int c = mCpu[k].load(std::memory_order_relaxed);
+      if (k != me && c >= 0 && c < CPU_SETSIZE) CPU_CLR(c, &free);
+    });
+    if (CPU_COUNT(&free) == 0 || sched_setaffinity(0, sizeof free, &free) != 0) return cpu;
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    const int now = sched_getcpu();
+    return now < 0 ? cpu : now;
+  }
+
+  std::atomic<int> mCpu[kPlaces];
+  // One past the highest worker place and caller place (counted from
+  // kMaxChunks) noted so far: the scans look at these only.
+  std::atomic<int> mWorkersUsed{0}, mCallersUsed{0};
+
+ public:
+  TSpread() {
+    for (std::atomic<int>& c : mCpu) c.store(-1);
+  }
+};
+
+// The calling thread's place in TSpread while it works on a loop of the pool
+// (a worker's for its life), or -1.
+thread_local int tPlace = -1;
+
+TSpread& Spread() {
+  static TSpread* const spread = new TSpread;
+  return *spread;
+}
 
 // Writes the chunks of from..to for `processors` into out; returns their count.
 int FillChunks(int32_t from, int32_t to, int processors, TChunk* out) {
@@ -120,10 +205,12 @@ struct Slot {
     return {static_cast<int32_t>(lo), static_cast<int32_t>(std::min<int64_t>(lo + grain - 1, to))};
   }
 
-  // Runs one chunk if any is left; false when none was.
-  bool RunOne() {
+  // Runs one chunk if any is left; false when none was. `spread`: the
+  // thread works in the pool and keeps apart from the loop's other threads.
+  bool RunOne(bool spread = false) {
     const int k = next.fetch_add(1, std::memory_order_relaxed);
     if (k >= count) return false;
+    if (spread) Spread().Place(tPlace);
     const TChunk chunk = Chunk(k);
     try {
       for (int32_t i = chunk.first;; ++i) {
@@ -144,10 +231,17 @@ class Pool {
  public:
   Pool() {
     const int n = std::clamp(platform::LogicalProcessorCount(), 1, kMaxChunks) - 1;
-    for (int i = 0; i < n; ++i) mThreads.emplace_back([this] { Work(); });
+    for (int i = 0; i < n; ++i)
+      mThreads.emplace_back([this, i] {
+        tPlace = i;
+        Work();
+      });
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
+
+  // The place in TSpread of the caller of a slot.
+  int CallerPlace(const Slot& slot) const { return kMaxChunks + int(&slot - mSlots); }
 
   // A free slot set up for the loop, or nullptr when all are taken.
   Slot* Open(const std::function<void(int32_t)>& proc, const Plan& plan) {
@@ -157,13 +251,16 @@ class Pool {
       slot.SetUp(proc, plan);
       slot.firstError = nullptr;
       slot.state.store(Slot::kActive);
-      if (!mThreads.empty()) {
-        mPosted.fetch_add(1);
-        if (mSleepers.load() > 0) mPosted.notify_all();
-      }
       return &slot;
     }
     return nullptr;
+  }
+
+  // Tells the workers that a loop was opened.
+  void Wake() {
+    if (mThreads.empty()) return;
+    mPosted.fetch_add(1);
+    if (mSleepers.load() > 0) mPosted.notify_all();
   }
 
   // After the last chunk: waits until no worker is inside the slot, frees it
@@ -186,9 +283,10 @@ class Pool {
       slot.users.fetch_add(1);
       // Checked again once counted: the caller now waits for this worker.
       if (slot.state.load() == Slot::kActive && slot.helpers.fetch_add(1) < slot.helperLimit)
-        while (slot.RunOne()) ran = true;
+        while (slot.RunOne(true)) ran = true;
       slot.users.fetch_sub(1);
     }
+    Spread().Leave(tPlace);
     return ran;
   }
 
@@ -249,7 +347,19 @@ void Run(const std::function<void(int32_t)>& proc, const Plan& plan, bool shared
     if (alone.firstError) std::rethrow_exception(alone.firstError);
     return;
   }
-  while (slot->RunOne()) {
+  // A caller outside the pool takes its slot's place while it works; a
+  // worker or a caller of an enclosing loop keeps its own. It is noted
+  // before the workers wake: one woken onto its processor moves on at once
+  // instead of taking that processor from it.
+  const bool outer = tPlace < 0;
+  if (outer) tPlace = ThePool().CallerPlace(*slot);
+  Spread().Place(tPlace);
+  ThePool().Wake();
+  while (slot->RunOne(true)) {
+  }
+  if (outer) {
+    Spread().Leave(tPlace);
+    tPlace = -1;
   }
   // Chunks still running on workers: wait for the last one to finish.
   SpinUntil([&] { return slot->remaining.load(std::memory_order_acquire) == 0; });

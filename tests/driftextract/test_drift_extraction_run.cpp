@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -467,11 +468,12 @@ TEST_F(DriftRun, APausedRunWaitsAtItsNextCheckpointUntilResumed) {
   bool ok = false;
   TClassDriftExtractionRun run(mConfig, mProgress, {}, false, false);
   run.Pause();
+  EXPECT_FALSE(run.IsHeld());  // the run has yet to reach its first checkpoint
   std::thread worker([&] {
     ok = run.Execute();
     finished = true;
   });
-  ASSERT_TRUE(testutil::WaitFor([&] { return mProgress.Position() >= 1; }, 60000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return run.IsHeld(); }, 60000));
   testutil::ProcessEventsFor(300);
   EXPECT_EQ(mProgress.Position(), 1);  // the first input is open; the run stands still
   EXPECT_FALSE(finished);
@@ -480,4 +482,57 @@ TEST_F(DriftRun, APausedRunWaitsAtItsNextCheckpointUntilResumed) {
   worker.join();
   EXPECT_TRUE(ok) << run.ErrorText().toStdString();
   EXPECT_EQ(Records().size(), 7u);
+}
+
+// Paused while latitudes are under way on several threads, the run is held
+// only once each of them has been written or waits at its checkpoint (or,
+// where all were done, before the closing lines); from then on nothing moves.
+TEST_F(DriftRun, APauseDuringTheLatitudesHoldsOnceTheLatitudesUnderWayAreWritten) {
+  WriteMaps(2.0);
+  Settings().mData.mLatStepDeg = 1;
+  std::mutex linesMutex;
+  QStringList lines;
+  std::atomic<bool> finished{false}, paused{false}, heldWhileWriting{false};
+  bool ok = false;
+  TClassDriftExtractionRun* running = nullptr;
+  TClassDriftExtractionRun run(
+      mConfig, mProgress,
+      [&](const QString& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines << line;
+        // Two inputs and one latitude done: pause from the thread writing the next.
+        if (!paused && mProgress.Position() >= 3) {
+          running->Pause();
+          paused = true;
+          heldWhileWriting = running->IsHeld();
+        }
+      },
+      false, false);
+  running = &run;
+  std::thread worker([&] {
+    ok = run.Execute();
+    finished = true;
+  });
+  ASSERT_TRUE(testutil::WaitFor([&] { return run.IsHeld() || finished.load(); }, 60000));
+  EXPECT_FALSE(heldWhileWriting);
+  ASSERT_FALSE(finished);
+  const int64_t position = mProgress.Position();
+  const qsizetype written = [&] {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    return lines.size();
+  }();
+  testutil::ProcessEventsFor(300);
+  EXPECT_TRUE(run.IsHeld());
+  EXPECT_EQ(mProgress.Position(), position);
+  {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    EXPECT_EQ(lines.size(), written);
+  }
+  run.Resume();
+  EXPECT_FALSE(run.IsHeld());
+  ASSERT_TRUE(testutil::WaitFor([&] { return finished.load(); }, 120000));
+  worker.join();
+  EXPECT_TRUE(ok) << run.ErrorText().toStdString();
+  EXPECT_EQ(mProgress.Position(), TClassDriftExtractionRun::ProgressMaximum(Settings()));
+  EXPECT_EQ(Records().size(), 61u);
 }

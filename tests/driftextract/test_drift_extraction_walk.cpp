@@ -83,8 +83,8 @@ TEST(DriftExtractionWalk, MenuInputsOptionsStartPauseResumeEndAndResult) {
   const bool linesDuringRun = window->IsRunning();
   if (window->IsRunning()) {
     window->mButtonSuspendThread->click();
-    ASSERT_TRUE(testutil::WaitFor([&] { return window->IsPaused() || !window->IsRunning(); }, 30000));
-    testutil::ProcessEventsFor(200);
+    // The pause takes hold once the latitudes under way are written.
+    ASSERT_TRUE(testutil::WaitFor([&] { return window->IsHeld() || !window->IsRunning(); }, 30000));
     const int64_t position = window->Progress().Position();
     testutil::ProcessEventsFor(1000);
     if (window->IsRunning()) {

@@ -154,19 +154,8 @@ TEST_F(DriftWindow, RunShowsLinesLivePausesEndsWithChimesAndOpensTheOutput) {
   EXPECT_TRUE(w.mButtonSuspendThread->isVisible());
   w.ButtonSuspendThreadClick();
   EXPECT_EQ(w.mButtonSuspendThread->text(), Text(_DlgDriftExtraction79));
-  ASSERT_TRUE(testutil::WaitFor([&] { return w.IsPaused() || !w.IsRunning(); }, 30000));
-  if (w.IsRunning()) {
-    // Pausing takes hold at each worker's next checkpoint: wait until the work in hand is done.
-    int64_t position = w.Progress().Position();
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          const int64_t before = position;
-          testutil::ProcessEventsFor(500);
-          position = w.Progress().Position();
-          return position == before || !w.IsRunning();
-        },
-        60000));
-  }
+  // Pausing takes hold at each worker's next checkpoint, once the work in hand is done.
+  ASSERT_TRUE(testutil::WaitFor([&] { return w.IsHeld() || !w.IsRunning(); }, 60000));
   if (w.IsRunning()) {
     const int64_t position = w.Progress().Position();
     const QString memo = w.mProgressProtocol->toPlainText();

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -237,3 +242,65 @@ TEST(ParallelForPieces, LimitIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The processors each thread of the process may run on, as the kernel lists
+// them, in order of the threads' ids.
+std::vector<std::string> AllowedListsOfAllThreads() {
+  std::vector<std::pair<int, std::string>> lists;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("Cpus_allowed_list:", 0) == 0) lists.emplace_back(std::stoi(task.path().filename()), line);
+  }
+  std::sort(lists.begin(), lists.end());
+  std::vector<std::string> out;
+  for (const auto& l : lists) out.push_back(l.second);
+  return out;
+}
+
+void AllowEveryThread(const cpu_set_t& set) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    sched_setaffinity(std::stoi(task.path().filename()), sizeof set, &set);
+}
+
+}  // namespace
+
+// Two threads of a loop that meet on one processor move apart; the one that
+// moves may afterwards run on every processor it could before. Each round
+// puts every thread on one processor and then allows a second, so that the
+// caller and its one helper start side by side.
+TEST(ParallelFor, ThreadsThatMoveApartGetBackEveryProcessorTheyMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  if (cpus.size() < 2) GTEST_SKIP() << "one processor";
+  ParallelFor(0, 99, [](int32_t) {});  // the pool's threads exist
+  cpu_set_t first, two;
+  CPU_ZERO(&first);
+  CPU_SET(cpus[0], &first);
+  two = first;
+  CPU_SET(cpus[1], &two);
+  std::atomic<int64_t> sum{0};
+  int narrowed = 0;
+  {
+    TParallelForLimit limit(2);
+    for (int round = 0; round < 500; ++round) {
+      AllowEveryThread(first);
+      AllowEveryThread(two);
+      const std::vector<std::string> before = AllowedListsOfAllThreads();
+      ParallelForPieces(0, 199, 10, [&](int32_t i) {
+        volatile int spin = 0;
+        for (int k = 0; k < 2000; ++k) spin = spin + k;
+        sum += i;
+      });
+      narrowed += AllowedListsOfAllThreads() != before;
+    }
+  }
+  AllowEveryThread(all);
+  EXPECT_EQ(sum.load(), 500 * 19900);
+  EXPECT_EQ(narrowed, 0) << "rounds that left a thread held to fewer processors";
+}

@@ -181,6 +181,12 @@ QString TDialogDriftExtraction::StatusText() const { return mStatusBar->text().t
 
 bool TDialogDriftExtraction::IsPaused() const { return mRun && mRun->IsPaused(); }
 
+bool TDialogDriftExtraction::IsHeld() const {
+  if (!mRun || !mRun->IsHeld()) return false;
+  std::lock_guard<std::mutex> lock(mLinesMutex);
+  return mPendingLines.isEmpty();
+}
+
 // ---------------------------------------------------------------- building
 
 void TDialogDriftExtraction::BuildControls() {

@@ -93,6 +93,8 @@ class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
   bool IsValid() const { return mValid; }
   bool IsRunning() const { return mDriftExtractionInProgress; }
   bool IsPaused() const;
+  // Paused, the run standing still and every line it gave shown.
+  bool IsHeld() const;
   int MapSystem(int which) const { return which == 1 ? mMapLongitudeSystem1 : mMapLongitudeSystem2; }
   QString StatusText() const;
   TClassConfig& Config() { return *mConfig; }
@@ -179,7 +181,7 @@ class TDialogDriftExtraction : public QWidget, public TRepaintableWindow {
   TProgress mProgress;
   std::unique_ptr<TClassDriftExtractionRun> mRun;
   TWindowProgressRunner* mRunner = nullptr;
-  std::mutex mLinesMutex;
+  mutable std::mutex mLinesMutex;
   QStringList mPendingLines;
   bool mRunError = false;
   QString mRunErrorText;
