@@ -625,6 +625,7 @@ void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double&
   // of none. A mask one and a half blurs wide is tried with the law chosen
   // again about it; on unsharpened discs (a side dimmed, red and blue apart,
   // JPEG) it matched worse than none, by 1.1-5.5 times.
+  bool wideKept = false;
   if (!(best < kMaskGain * plain)) {
     Frame wide = f;
     wide.maskWidth = 1.5 * sigma, wide.maskAmount = 1.5;
@@ -638,10 +639,14 @@ void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double&
     std::vector<std::vector<double>> moved(chosen.size());
     for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], l, moved[i]);
     const double r = Residual(chosen, moved, s, wide, false);
-    if (r < kWideMaskGain * plain)
+    if (r < kWideMaskGain * plain) {
       best = r, width = wide.maskWidth, amount = wide.maskAmount, blur = s, law = l, sharp.swap(moved);
+      wideKept = true;
+    }
   }
-  if (!(best < kMaskGain * plain)) return;
+  // The law chosen about a wide mask is refined with it like any other: left
+  // alone, it would stand without its mask.
+  if (!(best < kMaskGain * plain) && !wideKept) return;
   grid(sigma, sigma + 1.8);
   settle();
   grid(sigma - 0.6, sigma + 0.6);

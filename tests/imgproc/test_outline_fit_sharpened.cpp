@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "processed_fit_set.h"
 
@@ -51,21 +52,40 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitSharpened, SharpenedDiscs,
                                          SharpenedRow{2, 750, false, 0.15}, SharpenedRow{3, 100, false, 0.2},
                                          SharpenedRow{9, 100, false, 0.35}));
 
-// The set's draws of the sharp kind on seed 5: a mask (2.9 px) as wide as
-// the blur (2.6 px) steepens the edge less than the two narrow trial masks
-// need to show; the blurred law alone read the semi-axis 0.66 px small.
-TEST(OutlineFitSharpened, AMaskAsWideAsTheBlurIsFound) {
+// The set's draws of the sharp kind on seed 5, where a mask is as wide as
+// the blur and steepens the edge less than the two narrow trial masks need
+// to show: a mask 2.9 px wide on a blur of 2.6 px, read 0.66 px small by the
+// blurred law alone; and one of 2.3 px on 2.2 px, where the law chosen about
+// the wide trial mask matched well enough to keep, but not enough to refine
+// it, and was kept without its mask: 0.37 px small.
+struct WideMaskRow {
+  std::vector<double> radii;  // of the draws, which follow one another
+  size_t index;
+  const char* name;
+};
+
+void PrintTo(const WideMaskRow& row, std::ostream* out) { *out << row.name; }
+
+class WideMasks : public testing::TestWithParam<WideMaskRow> {};
+
+TEST_P(WideMasks, AreFound) {
+  const WideMaskRow& row = GetParam();
   const std::vector<imgtest::ProcessedCase> set =
-      imgtest::ProcessedJupiterSet(1, 5, {100, 160}, {imgtest::Processed::Sharp});
-  const imgtest::ProcessedCase& c = set[2];
-  ASSERT_TRUE(c.fit.name.starts_with("sharp_r160_rot125.8_")) << c.fit.name;
+      imgtest::ProcessedJupiterSet(1, 5, row.radii, {imgtest::Processed::Sharp});
+  ASSERT_LT(row.index, set.size());
+  const imgtest::ProcessedCase& c = set[row.index];
+  ASSERT_TRUE(c.fit.name.starts_with(row.name)) << c.fit.name;
   const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(c);
   std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
               r.message.c_str());
   ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
   EXPECT_LE(r.centre, 0.2) << r.name;
-  EXPECT_LE(std::fabs(r.radius), 0.3) << r.name;
+  EXPECT_LE(std::fabs(r.radius), 0.15) << r.name;
   EXPECT_LE(std::fabs(r.angle), 0.2) << r.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitSharpened, WideMasks,
+                         testing::Values(WideMaskRow{{100, 160}, 2, "sharp_r160_rot125.8_"},
+                                         WideMaskRow{{100, 160, 250}, 4, "sharp_r250_rot164.9_"}));
 
 }  // namespace
