@@ -12,7 +12,7 @@
 
 #include "../lists/english_texts.h"
 #include "imgproc/write_out.h"
-#include "processed_fit_set.h"
+#include "processed_fit_checks.h"
 
 namespace {
 
@@ -41,13 +41,7 @@ class ProcessedDiscs : public testing::TestWithParam<ProcessedRow> {};
 TEST_P(ProcessedDiscs, AreFittedNearTheTruth) {
   const ProcessedRow& row = GetParam();
   const imgtest::ProcessedCase c = Draw(row);
-  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(c);
-  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
-              r.message.c_str());
-  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-  EXPECT_LE(r.centre, row.centre) << r.name;
-  EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
-  EXPECT_LE(std::fabs(r.angle), row.angle) << r.name;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(c), row.centre, row.semiAxis, row.angle);
 }
 
 // One side dimmer, red and blue apart, JPEG: within the goals (centre 0.5 px,
@@ -80,20 +74,13 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
   const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
   ASSERT_GT(unclear.size(), 20u) << unclear;
   const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, 1);
-  const std::string name = GetParam();
-  const auto c = std::find_if(set.begin(), set.end(),
-                              [&name](const imgtest::ProcessedCase& p) { return p.fit.name.starts_with(name); });
-  ASSERT_NE(c, set.end()) << name;
+  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, GetParam());
+  ASSERT_NE(c, nullptr) << GetParam();
   const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
-  std::printf("%s: %s centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.ok ? "fitted" : "refused",
-              r.centre, r.radius, r.angle, r.message.c_str());
-  if (r.ok) {
-    EXPECT_LE(r.centre, 0.5) << r.name;
-    EXPECT_LE(std::fabs(r.radius), 0.6) << r.name;
-    EXPECT_LE(std::fabs(r.angle), 0.5) << r.name;
-  } else {
+  if (r.ok)
+    imgtest::ExpectFitWithin(r, 0.5, 0.6, 0.5);
+  else
     EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
@@ -119,17 +106,9 @@ TEST_P(CutSkies, KeepTheRadius) {
   const CutSkyRow& row = GetParam();
   const std::vector<imgtest::ProcessedCase> set =
       imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Cut, Processed::All});
-  const std::string name = row.name;
-  const auto c = std::find_if(set.begin(), set.end(),
-                              [&name](const imgtest::ProcessedCase& p) { return p.fit.name.starts_with(name); });
-  ASSERT_NE(c, set.end()) << name;
-  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
-  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
-              r.message.c_str());
-  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-  EXPECT_LE(r.centre, row.centre) << r.name;
-  EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
-  EXPECT_LE(std::fabs(r.angle), row.angle) << r.name;
+  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
+  ASSERT_NE(c, nullptr) << row.name;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "processed_fit_set.h"
+#include "processed_fit_checks.h"
 
 namespace {
 
@@ -30,13 +30,7 @@ TEST_P(SharpenedDiscs, KeepTheLimbOffTheRing) {
   const SharpenedRow& row = GetParam();
   const std::vector<imgtest::ProcessedCase> set =
       imgtest::ProcessedJupiterSet(1, row.seed, {row.radius}, {imgtest::Processed::Sharp});
-  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(set[row.south ? 1 : 0]);
-  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
-              r.message.c_str());
-  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-  EXPECT_LE(r.centre, 0.15) << r.name;
-  EXPECT_LE(std::fabs(r.radius), row.semiAxis) << r.name;
-  EXPECT_LE(std::fabs(r.angle), 0.2) << r.name;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(set[row.south ? 1 : 0]), 0.15, row.semiAxis, 0.2);
 }
 
 // Masks 3.2-3.9 px wide on discs of radius 160-750: the blurred law alone
@@ -75,13 +69,7 @@ TEST_P(WideMasks, AreFound) {
   ASSERT_LT(row.index, set.size());
   const imgtest::ProcessedCase& c = set[row.index];
   ASSERT_TRUE(c.fit.name.starts_with(row.name)) << c.fit.name;
-  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(c);
-  std::printf("%s: centre %.3f, semi-axis %+.3f, angle %+.3f %s\n", r.name.c_str(), r.centre, r.radius, r.angle,
-              r.message.c_str());
-  ASSERT_TRUE(r.ok) << r.name << ": " << r.message;
-  EXPECT_LE(r.centre, 0.2) << r.name;
-  EXPECT_LE(std::fabs(r.radius), 0.15) << r.name;
-  EXPECT_LE(std::fabs(r.angle), 0.2) << r.name;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(c), 0.2, 0.15, 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitSharpened, WideMasks,
