@@ -70,6 +70,9 @@
 //   for the probe only) all 15 start within 7 us, a call takes a median
 //   2.33 ms instead of 3.06 and its threads spend 0.90 of its time in
 //   pieces; a caller waits a median 130 us after its last piece.
+// - Over all seven rows' calls: calls of 13-34 ms had all 15 threads, 0.85
+//   and 0.94 of the threads' time in pieces; calls of 1.5-4 ms had 10-12
+//   threads and 0.53-0.60, calls of 6.5 ms 15 (four of them late) and 0.71.
 // - The moves of a thread beside another: 4 a call (median, 54 us each, a
 //   tenth over 0.7 ms), 2.0 ms of the call's 45 ms of threads' time.
 // Medians of three runs of one build, turned copy and polarisation fit, on
