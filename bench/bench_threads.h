@@ -51,6 +51,47 @@
 // Waking the workers one by one, lowering their priority, or waking them
 // just before the call did not gain.
 //
+// On all fifteen processors of the same machine, quiet (the host taking
+// none of their time), the rows read 0.6-0.7 where four processors read
+// 0.85-0.98, and the loss is in waking the pool. A probe of every call's
+// threads (the turned copy: 128 pieces, a median 180 us each, a call about
+// 3 ms; the polarisation fit alike) found:
+// - Between a row's calls the workers sleep: the calls are 55-150 ms apart
+//   in the rounds, far beyond the 50 us they poll. Of the 14 woken at once,
+//   9-10 return from their wait 75-200 us after the call opened; the other
+//   four or five only after 0.6-3 ms, when the call is nearly over. A
+//   median of 10-11 of the 15 threads runs a piece of a call (a tenth of
+//   the calls 9). 177 of 191 late ones came back on a processor where
+//   another thread of the same call was working: queued behind it for a
+//   time slice of the scheduler. On four processors the third worker is
+//   late the same way (a median 1.6 ms into a 6 ms call), which costs a
+//   share of four, not of fifteen.
+// - The pieces are not too coarse: with the workers kept polling (300 ms,
+//   for the probe only) all 15 start within 7 us, a call takes a median
+//   2.33 ms instead of 3.06 and its threads spend 0.90 of its time in
+//   pieces; a caller waits a median 130 us after its last piece.
+// - Over all seven rows' calls: calls of 13-34 ms had all 15 threads, 0.85
+//   and 0.94 of the threads' time in pieces; calls of 1.5-4 ms had 10-12
+//   threads and 0.53-0.60, calls of 6.5 ms 15 (four of them late) and 0.71.
+// - The moves of a thread beside another: 4 a call (median, 54 us each, a
+//   tenth over 0.7 ms), 2.0 ms of the call's 45 ms of threads' time.
+// Medians of three runs of one build, turned copy and polarisation fit, on
+// 15 processors and on 4 (taskset -c 11-14):
+// - as it is: 0.672 and 0.602; 0.927 and 0.855;
+// - without the move: 0.608 and 0.548; 0.732 and 0.688;
+// - each thread of a call giving way (sched_yield) once, from its 15th
+//   piece on, while woken workers have not yet run: 0.640 and 0.592; 0.974
+//   and 0.884. All 15 threads then join and the last one wakes by 0.66 ms
+//   instead of 2.9, but it then moves off the processor it was given and
+//   starts its first piece a tenth of the time 2.3 ms after waking;
+// - workers that move, before they sleep, off a processor another sleeping
+//   or working thread holds (sleeping on 12-14 processors instead of 8-12),
+//   and a caller that moves off a sleeper's before it wakes them: 0.647 and
+//   0.607; 0.902 and 0.818. The late ones still come back on a processor
+//   other than the one they slept on;
+// - the row's call 200 ms after the rest of its round (processors idle
+//   longer before the wake): 0.45 and 0.51.
+//
 // Beside it stay the parallel efficiency (the speed-up divided by the
 // processors the machine gave the run) and the band copy (vs_copy: the
 // work's speed-up over a band copy of its bytes timed in the same rounds).
