@@ -596,13 +596,22 @@ void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double&
   const double plain = Residual(chosen, sharp, sigma, f, false);
   Frame trial = f;
   double best = plain, width = 0, amount = 0, blur = sigma;
+  // The blur from..to (step apart) that matches best under mask m: its
+  // residual, and the blur in `at`.
+  const auto leastBlur = [&](const Frame& m, double from, double to, double step, double& at) {
+    double least = HUGE_VAL;
+    for (double ss = std::max(0.3, from); ss <= std::min(to, kWidestBlur) + 1e-9; ss += step) {
+      const double r = Residual(chosen, sharp, ss, m, false);
+      if (r < least) least = r, at = ss;
+    }
+    return least;
+  };
   const auto blurs = [&](double w, double a, double from, double to, double step) {
     if (w <= 0 || a <= 0) return;
     trial.maskWidth = w, trial.maskAmount = a;
-    for (double ss = std::max(0.3, from); ss <= std::min(to, kWidestBlur) + 1e-9; ss += step) {
-      const double r = Residual(chosen, sharp, ss, trial, false);
-      if (r < best) best = r, width = w, amount = a, blur = ss;
-    }
+    double at = blur;
+    const double r = leastBlur(trial, from, to, step, at);
+    if (r < best) best = r, width = w, amount = a, blur = at;
   };
   const auto grid = [&](double from, double to) {
     for (double w : {1.0, 2.0, 3.5, 5.0})
@@ -629,11 +638,8 @@ void ChooseMask(const std::vector<Profile*>& chosen, Frame& f, Law& law, double&
   if (!(best < kMaskGain * plain)) {
     Frame wide = f;
     wide.maskWidth = 1.5 * sigma, wide.maskAmount = 1.5;
-    double s = sigma, least = HUGE_VAL;
-    for (double ss = sigma; ss <= std::min(sigma + 1.2, kWidestBlur) + 1e-9; ss += 0.3) {
-      const double r = Residual(chosen, sharp, ss, wide, false);
-      if (r < least) least = r, s = ss;
-    }
+    double s = sigma;
+    leastBlur(wide, sigma, sigma + 1.2, 0.3, s);
     Law l = law;
     ChooseLaw(chosen, wide, true, l, s);
     std::vector<std::vector<double>> moved(chosen.size());
