@@ -1142,6 +1142,12 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     report.cutUnread = std::isfinite(f.black);
     return false;
   };
+  // The profiles lay in the picture, and no limb the law can place was
+  // found on them.
+  const auto unmatched = [&report, &unread] {
+    report.unmatched = true;
+    return unread();
+  };
   // The limb shows less than half the outline's flattening (a processed
   // picture's limb cut round): from the round that found it on, opposite
   // arcs of the limb count alike in the steps, as the less firm of the two.
@@ -1248,14 +1254,14 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (peaks[i] < faintModel) ready[i]->matched = false;
       if (ready[i]->matched) levels.push_back(ready[i]->level);
     }
-    if (int32_t(levels.size()) < kLeastProfiles) return unread();
+    if (int32_t(levels.size()) < kLeastProfiles) return unmatched();
     std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
     const double faint = 0.3 * levels[levels.size() / 2];
     for (Profile* p : ready)
       if (p->matched && p->level < faint) p->matched = false;
     double dx = 0, dy = 0, da = 0;
-    if (!Step(group > 1 ? grouped : profiles, roundLimb, dx, dy, da, used)) return unread();
-    if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return unread();
+    if (!Step(group > 1 ? grouped : profiles, roundLimb, dx, dy, da, used)) return unmatched();
+    if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return unmatched();
     work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
     // The offsets are read on a quarter-pixel grid, which holds a small
     // offset back: the turn is found in steps, as the centre and the radius.
@@ -1292,7 +1298,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // Above a cut sky the limb lies beyond the cut by as much as the law
   // falls below it there.
   const double reach = std::isfinite(f.black) ? std::max(2 * f.inside, 0.1 * work.mB) : 2 * f.inside;
-  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= reach)) return unread();
+  if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= reach)) return unmatched();
   e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
   report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, widest};
   // Above a cut sky the blur is not read at a coarser scale: profiles that
@@ -1325,7 +1331,7 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     // its widest blur.
     if (!FitAtScale(image, channel, L, q, unit, work, trial)) {
       if (unit > 1) break;
-      if (report) report->cutUnread = trial.cutUnread;
+      if (report) report->cutUnread = trial.cutUnread, report->unmatched = trial.unmatched;
       return false;
     }
     best.Copy(&work), found = trial;

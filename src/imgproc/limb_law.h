@@ -36,6 +36,10 @@ struct LimbLawReport {
   // cut, inside the limb). The limb beyond the cut is not read; also set when
   // the match returns false.
   bool cutUnread = false;
+  // The match failed with the profiles in the picture: too few of them
+  // matched, their offsets disagreed, or the limb lay further than they
+  // reach. The outline handed in is then no limb the law can place.
+  bool unmatched = false;
   // The turn of the outline about its centre (radians, as mPhiRad) that the
   // limb asks for, and its standard error; the direction is kept, and the
   // error is negative where the limb did not give a turn (a limb that shows
@@ -51,6 +55,7 @@ struct LimbLawReport {
 // (SunDirectionVector). False, e unchanged, when too few profiles lie in the
 // picture and on the lit limb, when the matches disagree, or when the limb
 // would move further than the profiles reach (report->cutUnread tells
-// whether the sky was found cut to black by then).
+// whether the sky was found cut to black by then, report->unmatched that
+// the profiles lay in the picture).
 bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], double q, EllipseT& e,
                   LimbLawReport* report = nullptr);

@@ -792,10 +792,14 @@ bool OutlineFit::FitLimb() {
   // corrected outline stands; a match that no law explains is refused, and
   // so is any failed match above a sky cut to black, where the corrected
   // outline lies on the cut, inside the limb (27 px inside on a disc of
-  // radius 560 with a side dimmed to half and the sky cut at 18 %).
+  // radius 560 with a side dimmed to half and the sky cut at 18 %). Nor does
+  // it stand where the profiles lay in the picture and no limb was found on
+  // them: the corrected outline of a disc of radius 750 dimmed to 0.44 on
+  // one side lay 21 px off, and was reported as a fit.
   LimbLawReport report;
   const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
-  if (report.cutUnread || (matched && report.widestBlur)) return Fail(_OrbelLimbUnclear);
+  if (report.cutUnread || (matched && report.widestBlur) || (!matched && report.unmatched))
+    return Fail(_OrbelLimbUnclear);
   // The limb's turn is found in steps from the direction handed in: a
   // direction it keeps against the belts' is matched once more from there.
   if (matched && JoinLimbTurn(report)) {

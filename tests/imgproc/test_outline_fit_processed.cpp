@@ -86,6 +86,41 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
                          testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"));
 
+// A disc dimmed to 0.44 on one side (seed 3) whose limb match found no limb
+// on profiles that lay in the picture: the corrected outline stood, 21 px
+// off, and was reported as a fit. It is refused as a limb no law explains;
+// a disc of the same radius whose limb was found keeps its fit.
+struct LimbFoundRow {
+  uint64_t seed;
+  const char* name;
+  bool refused;
+};
+
+void PrintTo(const LimbFoundRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
+
+class LimbsNotFound : public testing::TestWithParam<LimbFoundRow> {};
+
+TEST_P(LimbsNotFound, AreRefusedNotGivenTheCorrectedOutline) {
+  const LimbFoundRow& row = GetParam();
+  TEnglishTexts english;
+  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
+  ASSERT_GT(unclear.size(), 20u) << unclear;
+  const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, row.seed);
+  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
+  ASSERT_NE(c, nullptr) << row.name;
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
+  if (!row.refused) {
+    imgtest::ExpectFitWithin(r, 0.5, 0.6, 0.5);
+    return;
+  }
+  EXPECT_FALSE(r.ok) << r.name << ": centre " << r.centre << ", semi-axis " << r.radius;
+  EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
+                         testing::Values(LimbFoundRow{3, "dim_r750_rot86.7_", true},
+                                         LimbFoundRow{3, "dim_r750_rot45.6_", false}));
+
 // Skies cut to black at 5-12 % of the disc's brightness (the cut kind's
 // draws of seeds 1 and 2, radius 160-560), where the sky below the cut that
 // matched the profiles best read the semi-axis 0.6-1.5 px large: the sky is
