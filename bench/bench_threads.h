@@ -120,7 +120,10 @@
 // their copies bound and 1.23-1.51 free (the copies lose more), but the
 // short calls took longer: the stack a median 3.67 ms bound against 3.33,
 // the turned copy 14.5 against 13.8; the rows of 13-190 ms within 4 %
-// either way. Not yet tried: a caller that, after its first piece, gives a
+// either way, while the probe above (its pieces timed by the clock, so
+// that only the waking counts) had calls of a median 3.1-3.6 ms bound and
+// 7.0-7.2 free, 0.2-0.3 threads a call joining later than 0.5 ms against
+// 0.7-0.9. Not yet tried: a caller that, after its first piece, gives a
 // worker still bound back its processors (the scheduler may then pull it
 // to one that goes idle).
 //
