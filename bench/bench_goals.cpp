@@ -95,7 +95,11 @@ struct ShiftedFrameStack {
 
 // Moves 149 MB a frame (the 32-byte sums read and written once, the frame
 // read once); bound by memory on all processors at about 60 % of the band
-// copy's rate, while one thread is bound by its arithmetic.
+// copy's rate, while one thread is bound by its arithmetic. On four
+// processors it is not: its four copies moved 28 GB/s where the band copy
+// moved 49, and a call of 3.3 ms lost to them in waking its workers (3.3 of
+// its 4 processors busy, 0.79 of the copies, while sleeping workers woke
+// on any processor; 3.7 and 0.94 once they slept bound to one each).
 static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
   ShiftedFrameStack work;
   const size_t traffic = work.stack.mMatrix.size() * sizeof(TInt64RGBA) + work.frame.mMatrix.size() * 8;

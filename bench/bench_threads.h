@@ -55,7 +55,8 @@
 // none of their time), the rows read 0.6-0.7 where four processors read
 // 0.85-0.98, and the loss is in waking the pool. A probe of every call's
 // threads (the turned copy: 128 pieces, a median 180 us each, a call about
-// 3 ms; the polarisation fit alike) found:
+// 3 ms; the polarisation fit alike) found, while sleeping workers were free
+// to wake on any processor:
 // - Between a row's calls the workers sleep: the calls are 55-150 ms apart
 //   in the rounds, far beyond the 50 us they poll. Of the 14 woken at once,
 //   9-10 return from their wait 75-200 us after the call opened; the other
@@ -77,7 +78,7 @@
 //   tenth over 0.7 ms), 2.0 ms of the call's 45 ms of threads' time.
 // Medians of three runs of one build, turned copy and polarisation fit, on
 // 15 processors and on 4 (taskset -c 11-14):
-// - as it is: 0.672 and 0.602; 0.927 and 0.855;
+// - as it was then: 0.672 and 0.602; 0.927 and 0.855;
 // - without the move: 0.608 and 0.548; 0.732 and 0.688;
 // - each thread of a call giving way (sched_yield) once, from its 15th
 //   piece on, while woken workers have not yet run: 0.640 and 0.592; 0.974
@@ -91,6 +92,40 @@
 //   other than the one they slept on;
 // - the row's call 200 ms after the rest of its round (processors idle
 //   longer before the wake): 0.45 and 0.51.
+// So a worker now sleeps bound to a processor of its own, one that no other
+// sleeper and no working thread of the pool holds, and takes its processors
+// back as soon as it wakes; a caller about to wake them first rebinds the
+// one that sleeps on its own processor. A probe of calls 60 ms apart (128
+// pieces of 180 us on 7 processors, 64 on 4; 150 calls, the host taking
+// 0.1-0.3 of the processors' time) had all the threads in the median call
+// (7 of 7 and 4 of 4, where free sleepers gave 6 and 3), the calls a
+// median 6.7-8.0 ms on 7 (9.0-9.8 free) and 4.7-6.0 on 4 (5.9-6.3). The
+// rows, medians of three runs beside the build before it in the same hour
+// (the host taking up to 0.3 of the time, `stolen` in each run), on 4
+// processors (11-14): the turned copy 0.88 (0.83 free), the de-rotation
+// 0.98 (0.97), the map 1.02 (0.91), profiles 0.99 (1.03), polarisation
+// 0.94 (0.84), stack 0.83 (0.71), video 0.99 (1.00); in the run with the
+// least stolen (0.01) the stack read 0.94 where it read 0.79 free, with
+// 3.7 of its 4 processors busy instead of 3.3. On 7 (8-14), five runs
+// each, half of them with 0.1-0.3 stolen: medians of all runs the turned
+// copy 0.62 (0.57), de-rotation 0.67 (0.78), map 0.70 (0.76), profiles
+// 0.86 (0.93), polarisation 0.67 (0.71), stack 0.67 (0.60), video 0.97
+// (0.97); of the runs with at most 0.1 stolen the turned copy 0.76 (0.65),
+// de-rotation 0.86 (0.83), map 0.76 (0.76), profiles 0.89 (0.94),
+// polarisation 0.81 (0.83), stack 0.79 (0.65), video 0.97 (0.97).
+// A sleeper's processor may be taken by another program when the call
+// comes: it then waits there for a time slice where a free one could have
+// gone to an idle processor. With two busy processes of another program on
+// the same four processors (three runs each) the rows read 1.23-1.47 of
+// their copies bound and 1.23-1.51 free (the copies lose more), but the
+// short calls took longer: the stack a median 3.67 ms bound against 3.33,
+// the turned copy 14.5 against 13.8; the rows of 13-190 ms within 4 %
+// either way, while the probe above (its pieces timed by the clock, so
+// that only the waking counts) had calls of a median 3.1-3.6 ms bound and
+// 7.0-7.2 free, 0.2-0.3 threads a call joining later than 0.5 ms against
+// 0.7-0.9. Not yet tried: a caller that, after its first piece, gives a
+// worker still bound back its processors (the scheduler may then pull it
+// to one that goes idle).
 //
 // Beside it stay the parallel efficiency (the speed-up divided by the
 // processors the machine gave the run) and the band copy (vs_copy: the

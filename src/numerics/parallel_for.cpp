@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 // At most 64 chunks: more only adds start-up cost per worker without using more cores.
@@ -55,6 +56,69 @@ class TSpread {
   }
   void Leave(int me) { mCpu[me].store(-1, std::memory_order_relaxed); }
 
+  // A worker sleeps bound to one processor of its own: woken all at once,
+  // workers free to go anywhere were put by the scheduler 4-5 of 14 on a
+  // processor where another thread of the same call already ran, queued
+  // behind it for a time slice (0.6-3 ms of a 3 ms call). Bound, each wakes
+  // where it slept, and no two sleepers share a processor. It sleeps
+  // unbound when every processor it may use is taken.
+  void Pin(int me) {
+    cpu_set_t& allowed = mAllowed[me];
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+    mTid[me].store(gettid(), std::memory_order_relaxed);
+    const int now = std::max(sched_getcpu(), 0);
+    // Its own processor first (nothing to move), then the next ones.
+    for (int step = 0; step < CPU_SETSIZE; ++step) {
+      const int c = (now + step) % CPU_SETSIZE;
+      if (!CPU_ISSET(c, &allowed) || Shared(me, c)) continue;
+      int nobody = -1;
+      if (!mPinned[c].compare_exchange_strong(nobody, me)) continue;
+      std::lock_guard<std::mutex> lock(mPinMutex[me]);
+      if (SetOne(0, c)) {
+        mPin[me] = c;
+      } else {
+        mPinned[c].store(-1);
+      }
+      return;
+    }
+  }
+
+  // On waking: the processors the worker had before it slept, at once
+  // (Place moves it on from there), unless somebody else set them while it
+  // slept.
+  void Unpin(int me) {
+    std::lock_guard<std::mutex> lock(mPinMutex[me]);
+    const int pin = mPin[me];
+    if (pin < 0) return;
+    if (BoundTo(0, pin)) sched_setaffinity(0, sizeof mAllowed[me], &mAllowed[me]);
+    mPinned[pin].store(-1);
+    mPin[me] = -1;
+  }
+
+  // Before a caller wakes the workers: one that sleeps bound to the caller's
+  // processor would wake behind it, so it is bound to a free one instead.
+  void ClearForCaller(int me) {
+    const int cpu = mCpu[me].load(std::memory_order_relaxed);
+    if (cpu < 0 || cpu >= CPU_SETSIZE) return;
+    const int sleeper = mPinned[cpu].load();
+    if (sleeper < 0) return;
+    std::lock_guard<std::mutex> lock(mPinMutex[sleeper]);
+    const pid_t tid = mTid[sleeper].load(std::memory_order_relaxed);
+    if (mPin[sleeper] != cpu || !BoundTo(tid, cpu)) return;  // awake by now, or set by somebody else
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (c == cpu || !CPU_ISSET(c, &mAllowed[sleeper]) || Shared(me, c)) continue;
+      int nobody = -1;
+      if (!mPinned[c].compare_exchange_strong(nobody, sleeper)) continue;
+      if (SetOne(tid, c)) {
+        mPinned[cpu].store(-1);
+        mPin[sleeper] = c;
+      } else {
+        mPinned[c].store(-1);
+      }
+      return;
+    }
+  }
+
  private:
   // Calls f(k) for every place that has been noted at least once.
   template <class F>
@@ -63,6 +127,20 @@ class TSpread {
     const int callers = mCallersUsed.load(std::memory_order_relaxed);
     for (int k = 0; k < workers; ++k) f(k);
     for (int k = kMaxChunks; k < kMaxChunks + callers; ++k) f(k);
+  }
+
+  // Whether thread tid (0: the calling one) may run on cpu only.
+  static bool BoundTo(pid_t tid, int cpu) {
+    cpu_set_t now;
+    CPU_ZERO(&now);
+    return sched_getaffinity(tid, sizeof now, &now) == 0 && CPU_COUNT(&now) == 1 && CPU_ISSET(cpu, &now);
+  }
+
+  static bool SetOne(pid_t tid, int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(tid, sizeof one, &one) == 0;
   }
 
   bool Shared(int me, int cpu) const {
@@ -91,6 +169,15 @@ class TSpread {
   }
 
   std::atomic<int> mCpu[kPlaces];
+  // Sleeping workers bound to a processor: the place bound to each processor
+  // (-1: none), each worker's processor, the processors it had before, its
+  // thread id, and the lock that keeps a caller's rebinding and the worker's
+  // waking apart.
+  std::atomic<int> mPinned[CPU_SETSIZE];
+  int mPin[kMaxChunks];
+  cpu_set_t mAllowed[kMaxChunks];
+  std::atomic<pid_t> mTid[kMaxChunks];
+  std::mutex mPinMutex[kMaxChunks];
   // One past the highest worker place and caller place (counted from
   // kMaxChunks) noted so far: the scans look at these only.
   std::atomic<int> mWorkersUsed{0}, mCallersUsed{0};
@@ -98,6 +185,9 @@ class TSpread {
  public:
   TSpread() {
     for (std::atomic<int>& c : mCpu) c.store(-1);
+    for (std::atomic<int>& p : mPinned) p.store(-1);
+    std::fill(mPin, mPin + kMaxChunks, -1);
+    for (std::atomic<pid_t>& t : mTid) t.store(0);
   }
 };
 
@@ -300,9 +390,11 @@ class Pool {
       const uint32_t seen = mPosted.load();
       if (HelpOnce()) continue;
       if (SpinUntilPosted(seen)) continue;
+      Spread().Pin(tPlace);
       mSleepers.fetch_add(1);
       mPosted.wait(seen);
       mSleepers.fetch_sub(1);
+      Spread().Unpin(tPlace);
     }
   }
 
@@ -354,6 +446,7 @@ void Run(const std::function<void(int32_t)>& proc, const Plan& plan, bool shared
   const bool outer = tPlace < 0;
   if (outer) tPlace = ThePool().CallerPlace(*slot);
   Spread().Place(tPlace);
+  Spread().ClearForCaller(tPlace);
   ThePool().Wake();
   while (slot->RunOne(true)) {
   }

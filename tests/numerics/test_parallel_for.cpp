@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -245,24 +245,16 @@ TEST(ParallelForPieces, LimitIsKept) {
 
 namespace {
 
-// The processors each thread of the process may run on, as the kernel lists
-// them, in order of the threads' ids.
-std::vector<std::string> AllowedListsOfAllThreads() {
-  std::vector<std::pair<int, std::string>> lists;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("Cpus_allowed_list:", 0) == 0) lists.emplace_back(std::stoi(task.path().filename()), line);
-  }
-  std::sort(lists.begin(), lists.end());
-  std::vector<std::string> out;
-  for (const auto& l : lists) out.push_back(l.second);
-  return out;
-}
-
 void AllowEveryThread(const cpu_set_t& set) {
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
     sched_setaffinity(std::stoi(task.path().filename()), sizeof set, &set);
+}
+
+// Whether the calling thread may run on exactly the processors of `set`.
+bool AllowedIs(const cpu_set_t& set) {
+  cpu_set_t now;
+  CPU_ZERO(&now);
+  return sched_getaffinity(0, sizeof now, &now) == 0 && CPU_EQUAL(&now, &set);
 }
 
 }  // namespace
@@ -270,7 +262,8 @@ void AllowEveryThread(const cpu_set_t& set) {
 // Two threads of a loop that meet on one processor move apart; the one that
 // moves may afterwards run on every processor it could before. Each round
 // puts every thread on one processor and then allows a second, so that the
-// caller and its one helper start side by side.
+// caller and its one helper start side by side. (Between calls a sleeping
+// worker is held to one processor: each piece looks at its own thread.)
 TEST(ParallelFor, ThreadsThatMoveApartGetBackEveryProcessorTheyMayUse) {
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
@@ -291,16 +284,62 @@ TEST(ParallelFor, ThreadsThatMoveApartGetBackEveryProcessorTheyMayUse) {
     for (int round = 0; round < 500; ++round) {
       AllowEveryThread(first);
       AllowEveryThread(two);
-      const std::vector<std::string> before = AllowedListsOfAllThreads();
+      std::atomic<int> held{0};
       ParallelForPieces(0, 199, 10, [&](int32_t i) {
         volatile int spin = 0;
         for (int k = 0; k < 2000; ++k) spin = spin + k;
         sum += i;
+        if (i % 10 == 0 && !AllowedIs(two)) held.fetch_add(1);
       });
-      narrowed += AllowedListsOfAllThreads() != before;
+      narrowed += held.load() > 0;
     }
   }
   AllowEveryThread(all);
   EXPECT_EQ(sum.load(), 500 * 19900);
-  EXPECT_EQ(narrowed, 0) << "rounds that left a thread held to fewer processors";
+  EXPECT_EQ(narrowed, 0) << "rounds with a piece run by a thread held to fewer processors";
+}
+
+// Workers that went to sleep between calls (held to one processor each while
+// they sleep) run the next call's pieces on every processor they may use,
+// and threads that another program set while they slept keep what it set.
+TEST(ParallelFor, WorkersThatSleptRunOnEveryProcessorTheyMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  if (cpus.size() < 2) GTEST_SKIP() << "one processor";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  CPU_SET(cpus[0], &two);
+  CPU_SET(cpus[1], &two);
+  ParallelFor(0, 99, [](int32_t) {});  // the pool's threads exist
+  for (int round = 0; round < 40; ++round) {
+    const bool outside = round % 2 == 1;  // every thread set to two processors while the workers sleep
+    const cpu_set_t& expected = outside ? two : all;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the workers go to sleep
+    if (outside) AllowEveryThread(two);
+    std::mutex m;
+    std::set<std::thread::id> threads;
+    int held = 0;
+    auto joined = [&] {
+      std::lock_guard<std::mutex> lock(m);
+      return threads.size() >= 2;
+    };
+    ParallelForPieces(0, 4 * int32_t(cpus.size()) - 1, 1, [&](int32_t i) {
+      const bool same = AllowedIs(expected);
+      {
+        std::lock_guard<std::mutex> lock(m);
+        threads.insert(std::this_thread::get_id());
+        held += !same;
+      }
+      // The first piece waits for a woken worker to take another.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (i == 0 && !joined() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    AllowEveryThread(all);
+    EXPECT_EQ(held, 0) << "round " << round << ": pieces on a thread held to other processors";
+    EXPECT_GE(threads.size(), 2u) << round;
+  }
 }
