@@ -106,6 +106,13 @@ constexpr double kReadableSpread = 0.5;
 // to 0.1 (more at phases of 10 degrees, where the terminator's side departs
 // from the law), discs dimmed to 0.8-0.4 at one limb 0.12-0.46.
 constexpr double kLeastSideRamp = 0.15;
+// Above a cut sky, the share of the profiles matched on the outline found
+// that place their limb at the end of their reach, beyond which the outline
+// is taken for no limb: the processed set's discs fitted within the goals
+// showed up to 0.097 and a real picture with a dim limb 0.06; discs 1.3-8 px
+// off showed 0.11-0.23 (most wrong fits show less: the share tells only the
+// worst).
+constexpr double kAtReachShare = 0.1;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -913,6 +920,27 @@ double DisagreesBeyond(std::vector<double> misfits) {
   return std::max(0.3, 3 * 1.4826 * misfits[misfits.size() / 2]);
 }
 
+// The share of the matched profiles whose limb lies at the end of the
+// offsets tried from the outline given, under the law, the blur and the sky
+// the fit chose: for those the law places no limb within their reach. The
+// centre's step keeps them out as disagreeing, and the outline rests on the
+// rest, which above a cut sky can be a limb the sky and the radius traded
+// for one another.
+double ShareAtReach(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma) {
+  const std::vector<double> kernel = Kernel(sigma, f);
+  const double reach = f.shifts * kFine * f.unit - 1e-6;
+  std::vector<double> sharp, model;
+  int32_t matched = 0, at = 0;
+  for (const Profile* p : ready) {
+    Sharp(*p, law, sharp);
+    Blur(sharp, kernel, false, model);
+    double sse, offset, level;
+    if (!Match(*p, model, f, sse, offset, level)) continue;
+    ++matched, at += std::fabs(offset) >= reach;
+  }
+  return matched > 0 ? double(at) / matched : 1;
+}
+
 // The centre and radius step from the profiles' offsets, least squares
 // without the profiles that disagree; false with too few. Each profile
 // counts by its firmness, as in the turn: counted alike, the faint and
@@ -1307,6 +1335,26 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   const bool unsettled = ranOut && *std::max_element(lastMoves.begin(), lastMoves.end()) > kUnsettled;
   report.cutUnread = (AtWidestBlur(sigma) || unsettled) && std::isfinite(f.black);
   report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
+  // Above a cut sky, the limb read once more on the outline found: where
+  // more than a tenth of the profiles find their limb at the end of their
+  // reach, the outline is not the limb.
+  if (std::isfinite(f.black) && !report.cutUnread) {
+    std::vector<Profile> profiles(static_cast<size_t>(n));
+    std::vector<Profile*> ready;
+    for (int32_t i = 0; i < n; ++i) {
+      profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
+      if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
+    }
+    const size_t group = std::clamp<size_t>(ready.size() / kMatchedGroups, 1, kLargestGroup);
+    std::vector<Profile> grouped;
+    if (group > 1) {
+      grouped = MeansAlongLimb(ready, group, 2 * std::numbers::pi / n);
+      ready.clear();
+      for (Profile& g : grouped) ready.push_back(&g);
+    }
+    for (Profile* p : ready) Geometry(L, work, q, f, *p);
+    if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = true;
+  }
   return true;
 }
 

@@ -33,8 +33,9 @@ struct LimbLawReport {
   // Above a sky cut to black, where the blur is not read at a coarser scale:
   // the profiles matched best at the widest blur tried, the rounds left the
   // outline swinging, or the match failed (the outline handed in lies on the
-  // cut, inside the limb). The limb beyond the cut is not read; also set when
-  // the match returns false.
+  // cut, inside the limb), or more than a tenth of the profiles matched on
+  // the outline found place their limb at the end of their reach. The limb
+  // beyond the cut is not read; also set when the match returns false.
   bool cutUnread = false;
   // The match failed with the profiles in the picture: too few of them
   // matched, their offsets disagreed, or the limb lay further than they

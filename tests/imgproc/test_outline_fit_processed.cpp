@@ -152,6 +152,39 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                                          CutSkyRow{2, "cut_r250_rot148.0_", 0.25, 0.45, 0.15},
                                          CutSkyRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15}));
 
+// Discs of the cut and all-together kinds (seeds 1 and 4) whose outline
+// came to rest where a share of the profiles found their limb only at the end
+// of the offsets tried (15-23 % of them; fitted discs show at most 5 %): the
+// fit kept them out as disagreeing and gave the outline of the rest, 0.3-3.5
+// px off in the centre and 1.4-5.7 px in the semi-axis. They are refused as a
+// limb no law explains; discs whose profiles nearly all found their limb
+// within reach (4-5 % at the end of it) keep their fit.
+class CutLimbsOutOfReach : public testing::TestWithParam<LimbFoundRow> {};
+
+TEST_P(CutLimbsOutOfReach, AreRefusedWhereTheProfilesFoundNoLimb) {
+  const LimbFoundRow& row = GetParam();
+  TEnglishTexts english;
+  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
+  ASSERT_GT(unclear.size(), 20u) << unclear;
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Cut, Processed::All});
+  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
+  ASSERT_NE(c, nullptr) << row.name;
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
+  if (!row.refused) {
+    imgtest::ExpectFitWithin(r, 0.5, 0.6, 0.5);
+    return;
+  }
+  EXPECT_FALSE(r.ok) << r.name << ": centre " << r.centre << ", semi-axis " << r.radius;
+  EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutLimbsOutOfReach,
+                         testing::Values(LimbFoundRow{4, "all_r400_rot133.2_", true},
+                                         LimbFoundRow{1, "all_r750_rot17.5_", true},
+                                         LimbFoundRow{3, "all_r560_rot30.4_", false},
+                                         LimbFoundRow{1, "all_r560_rot53.2_", false}));
+
 // A disc dimmer towards one side (a linear fall of the light from one limb to
 // the other, as dispersion, a gradient or processing leave it), in several
 // directions and depths, about the phases and equators where it mattered: the
