@@ -39,6 +39,11 @@ constexpr double kEightySevenDeg = 1.5184364492350668;
 constexpr double kLitPhaseDeg = 3;
 constexpr double kLitSideShows = 0.3;
 constexpr double kBlackSky = 300;
+// Where the lit side is unclear at a phase of a few degrees, the belts
+// decide the sense when the sharper of the two senses gathers them this many
+// times more sharply: on dimmed discs at phases of 5-10 degrees they told
+// the senses apart by 1.27-1.36 only, the wrong way round.
+constexpr double kBeltsTellSense = 1.5;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
@@ -436,11 +441,19 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   // lit side against the phase.
   const bool clear = std::fabs(light.score) >= kLitSideShows * light.scale &&
                      (!light.byRay || (light.rayScore > 0) == (light.score > 0));
-  if (std::fabs(Eph().mPwDeg) >= kLitPhaseDeg || (!processed && clear)) {
+  const auto byLight = [&] {
     e.mOrie = light.Side() >= 0 ? southSense : northSense;
     mSenseAxis = phi0;
     return e.mOrie != own;
-  }
+  };
+  // From a few degrees of phase the lit side decides where it shows clearly;
+  // where it does not, the belts decide if they tell the senses apart well.
+  // A disc of radius 1000 at 3.3 degrees, dimmed to 0.69 across its poles,
+  // showed its lit side at 0.31 of the most with the rings against it and
+  // took the wrong sense (the limb's match then put the centre 4.4 px off);
+  // the belts gave the right one by 2.6 times.
+  const bool phased = std::fabs(Eph().mPwDeg) >= kLitPhaseDeg;
+  if ((phased || !processed) && clear) return byLight();
   const RoIT& r = BD.BildRoI;
   std::vector<std::array<double, 3>> voters;
   for (int32_t y = r.ymin; y <= r.ymax; ++y)
@@ -450,7 +463,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
       const int64_t g = ImageT::RankValue(p) >> 8;
       if (g > 0) voters.push_back({double(x), double(y), double(g)});
     }
-  if (voters.size() < 50) return false;
+  if (voters.size() < 50) return phased ? byLight() : false;
   const int32_t n = std::max<int32_t>(16, int32_t(std::nearbyint(e.mA * 180 * std::sin(kDeg))));
   const double perBin = (n - 1) / 180.0, q = e.mB / e.mA;
   const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
@@ -479,6 +492,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
     return best;
   };
   const double south = sharpest(southSense), north = sharpest(northSense);
+  if (phased && !(std::max(south, north) >= kBeltsTellSense * std::min(south, north))) return byLight();
   e.mOrie = south >= north ? southSense : northSense;
   mSenseAxis = phi0;
   return e.mOrie != own;

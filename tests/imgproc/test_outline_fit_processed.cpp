@@ -220,4 +220,31 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
   }
 }
 
+// Dimmed discs of the set whose sense came out the wrong way round, reported
+// as a fit: at a phase of 3.3 degrees (seed 5, radius 1000, dimmed to 0.69
+// across the poles) the lit side showed unclearly, the rings against the
+// whole, and was taken all the same: the limb's match, started in the wrong
+// sense, put the centre 4.4 px off along the equator.
+struct DimmedRow {
+  uint64_t seed;
+  const char* name;
+  double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
+};
+
+void PrintTo(const DimmedRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
+
+class DimmedDiscs : public testing::TestWithParam<DimmedRow> {};
+
+TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
+  const DimmedRow& row = GetParam();
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Dim});
+  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
+  ASSERT_NE(c, nullptr) << row.name;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedDiscs,
+                         testing::Values(DimmedRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05}));
+
 }  // namespace
