@@ -692,6 +692,19 @@ std::vector<Profile> MeansAlongLimb(const std::vector<Profile*>& list, size_t ev
   return means;
 }
 
+// Replaces the ready profiles of a round (n around the limb) by means of
+// neighbouring ones, kept in `grouped`, where the limb has enough of them;
+// the size of the groups (1: the profiles stay).
+size_t GroupAlongLimb(std::vector<Profile*>& ready, int32_t n, std::vector<Profile>& grouped) {
+  const size_t group = std::clamp<size_t>(ready.size() / kMatchedGroups, 1, kLargestGroup);
+  if (group > 1) {
+    grouped = MeansAlongLimb(ready, group, 2 * std::numbers::pi / n);
+    ready.clear();
+    for (Profile& g : grouped) ready.push_back(&g);
+  }
+  return group;
+}
+
 // Chooses the law and the blur on the ready profiles of a round (n profiles
 // around the limb); local: near the law and blur given.
 // The sky below the black level: the level, one for the picture, under
@@ -1237,13 +1250,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // outwards (a model moved out loses little where it is faint, one moved
     // in loses much), by half a pixel on a noisy 8-bit picture: the limb is
     // matched on the means of a few neighbouring profiles, as the law is.
-    const size_t group = std::clamp<size_t>(ready.size() / kMatchedGroups, 1, kLargestGroup);
     std::vector<Profile> grouped;
-    if (group > 1) {
-      grouped = MeansAlongLimb(ready, group, 2 * std::numbers::pi / n);
-      ready.clear();
-      for (Profile& g : grouped) ready.push_back(&g);
-    }
+    const size_t group = GroupAlongLimb(ready, n, grouped);
     if (std::isfinite(f.black) && std::isfinite(heldSky)) f.sky = heldSky;
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
     if (!skySought && round >= 1 && std::isfinite(f.black) && std::isfinite(f.sky)) {
@@ -1345,13 +1353,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
       if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
-    const size_t group = std::clamp<size_t>(ready.size() / kMatchedGroups, 1, kLargestGroup);
     std::vector<Profile> grouped;
-    if (group > 1) {
-      grouped = MeansAlongLimb(ready, group, 2 * std::numbers::pi / n);
-      ready.clear();
-      for (Profile& g : grouped) ready.push_back(&g);
-    }
+    GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = true;
   }

@@ -86,26 +86,38 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
                          testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"));
 
-// A disc dimmed to 0.44 on one side (seed 3) whose limb match found no limb
-// on profiles that lay in the picture: the corrected outline stood, 21 px
-// off, and was reported as a fit. It is refused as a limb no law explains;
-// a disc of the same radius whose limb was found keeps its fit.
+// Limbs no law explains are refused, not given a wrong outline; a disc
+// beside each whose limb was found keeps its fit.
+// - A disc dimmed to 0.44 on one side (seed 3) whose limb match found no
+//   limb on profiles that lay in the picture: the corrected outline stood,
+//   21 px off, and was reported as a fit.
+// - Discs of the cut and all-together kinds (seeds 1 and 4, drawn from those
+//   kinds alone) whose outline came to rest where a share of the profiles
+//   found their limb only at the end of the offsets tried (15-23 % of them;
+//   fitted discs show at most 5 %): the fit kept them out as disagreeing and
+//   gave the outline of the rest, 0.3-3.5 px off in the centre and 1.4-5.7 px
+//   in the semi-axis. Discs whose profiles nearly all found their limb within
+//   reach (4-5 % at the end of it) keep their fit.
 struct LimbFoundRow {
   uint64_t seed;
   const char* name;
   bool refused;
+  bool cutKinds;  // drawn from the cut and all-together kinds alone
 };
 
 void PrintTo(const LimbFoundRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
 
 class LimbsNotFound : public testing::TestWithParam<LimbFoundRow> {};
 
-TEST_P(LimbsNotFound, AreRefusedNotGivenTheCorrectedOutline) {
+TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
   const LimbFoundRow& row = GetParam();
   TEnglishTexts english;
   const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
   ASSERT_GT(unclear.size(), 20u) << unclear;
-  const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, row.seed);
+  const std::vector<imgtest::ProcessedCase> set =
+      row.cutKinds ? imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000},
+                                                  {Processed::Cut, Processed::All})
+                   : imgtest::ProcessedJupiterSet(1, row.seed);
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
   ASSERT_NE(c, nullptr) << row.name;
   const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
@@ -118,8 +130,12 @@ TEST_P(LimbsNotFound, AreRefusedNotGivenTheCorrectedOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
-                         testing::Values(LimbFoundRow{3, "dim_r750_rot86.7_", true},
-                                         LimbFoundRow{3, "dim_r750_rot45.6_", false}));
+                         testing::Values(LimbFoundRow{3, "dim_r750_rot86.7_", true, false},
+                                         LimbFoundRow{3, "dim_r750_rot45.6_", false, false},
+                                         LimbFoundRow{4, "all_r400_rot133.2_", true, true},
+                                         LimbFoundRow{1, "all_r750_rot17.5_", true, true},
+                                         LimbFoundRow{3, "all_r560_rot30.4_", false, true},
+                                         LimbFoundRow{1, "all_r560_rot53.2_", false, true}));
 
 // Skies cut to black at 5-12 % of the disc's brightness (the cut kind's
 // draws of seeds 1 and 2, radius 160-560), where the sky below the cut that
@@ -151,39 +167,6 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                                          CutSkyRow{2, "cut_r160_rot78.1_", 0.35, 0.3, 0.15},
                                          CutSkyRow{2, "cut_r250_rot148.0_", 0.25, 0.45, 0.15},
                                          CutSkyRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15}));
-
-// Discs of the cut and all-together kinds (seeds 1 and 4) whose outline
-// came to rest where a share of the profiles found their limb only at the end
-// of the offsets tried (15-23 % of them; fitted discs show at most 5 %): the
-// fit kept them out as disagreeing and gave the outline of the rest, 0.3-3.5
-// px off in the centre and 1.4-5.7 px in the semi-axis. They are refused as a
-// limb no law explains; discs whose profiles nearly all found their limb
-// within reach (4-5 % at the end of it) keep their fit.
-class CutLimbsOutOfReach : public testing::TestWithParam<LimbFoundRow> {};
-
-TEST_P(CutLimbsOutOfReach, AreRefusedWhereTheProfilesFoundNoLimb) {
-  const LimbFoundRow& row = GetParam();
-  TEnglishTexts english;
-  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
-  ASSERT_GT(unclear.size(), 20u) << unclear;
-  const std::vector<imgtest::ProcessedCase> set =
-      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Cut, Processed::All});
-  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
-  ASSERT_NE(c, nullptr) << row.name;
-  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
-  if (!row.refused) {
-    imgtest::ExpectFitWithin(r, 0.5, 0.6, 0.5);
-    return;
-  }
-  EXPECT_FALSE(r.ok) << r.name << ": centre " << r.centre << ", semi-axis " << r.radius;
-  EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
-}
-
-INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutLimbsOutOfReach,
-                         testing::Values(LimbFoundRow{4, "all_r400_rot133.2_", true},
-                                         LimbFoundRow{1, "all_r750_rot17.5_", true},
-                                         LimbFoundRow{3, "all_r560_rot30.4_", false},
-                                         LimbFoundRow{1, "all_r560_rot53.2_", false}));
 
 // A disc dimmer towards one side (a linear fall of the light from one limb to
 // the other, as dispersion, a gradient or processing leave it), in several
