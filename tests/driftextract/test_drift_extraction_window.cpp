@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -358,7 +359,10 @@ TEST_F(DriftWindow, TheDriftTableLinesStandWholeAtTheFirstWidth) {
     for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
       if (!tableLine.match(block.text()).hasMatch()) continue;
       ++rows;
-      ASSERT_TRUE(testutil::WaitFor([&] { return block.layout() && block.layout()->lineCount() > 0; }));
+      // A block out of sight is laid out when it is asked for, as when it is
+      // scrolled to; before that it has no lines.
+      field.document()->documentLayout()->blockBoundingRect(block);
+      ASSERT_TRUE(block.layout() && block.layout()->lineCount() > 0) << block.text().toStdString();
       EXPECT_EQ(block.layout()->lineCount(), 1)
           << points << " points, " << field.viewport()->width() << " pixels wide: " << block.text().toStdString();
     }
