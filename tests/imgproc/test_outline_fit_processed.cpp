@@ -143,18 +143,19 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
 // the one under which the limb's offsets agree on one outline. The last
 // row's offsets spread too widely about one outline to tell the sky (their
 // least spread read it -1.27 px), and it keeps the sky that matched best.
-struct CutSkyRow {
+// A disc of the set by its seed and name, and the bounds its fit keeps.
+struct FitBoundsRow {
   uint64_t seed;
   const char* name;
   double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
 };
 
-void PrintTo(const CutSkyRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
+void PrintTo(const FitBoundsRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
 
-class CutSkies : public testing::TestWithParam<CutSkyRow> {};
+class CutSkies : public testing::TestWithParam<FitBoundsRow> {};
 
 TEST_P(CutSkies, KeepTheRadius) {
-  const CutSkyRow& row = GetParam();
+  const FitBoundsRow& row = GetParam();
   const std::vector<imgtest::ProcessedCase> set =
       imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Cut, Processed::All});
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
@@ -163,10 +164,10 @@ TEST_P(CutSkies, KeepTheRadius) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
-                         testing::Values(CutSkyRow{1, "cut_r560_rot136.7_", 0.25, 0.3, 0.15},
-                                         CutSkyRow{2, "cut_r160_rot78.1_", 0.35, 0.3, 0.15},
-                                         CutSkyRow{2, "cut_r250_rot148.0_", 0.25, 0.45, 0.15},
-                                         CutSkyRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15}));
+                         testing::Values(FitBoundsRow{1, "cut_r560_rot136.7_", 0.25, 0.3, 0.15},
+                                         FitBoundsRow{2, "cut_r160_rot78.1_", 0.35, 0.3, 0.15},
+                                         FitBoundsRow{2, "cut_r250_rot148.0_", 0.25, 0.45, 0.15},
+                                         FitBoundsRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15}));
 
 // A disc dimmer towards one side (a linear fall of the light from one limb to
 // the other, as dispersion, a gradient or processing leave it), in several
@@ -208,18 +209,10 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
 // across the poles) the lit side showed unclearly, the rings against the
 // whole, and was taken all the same: the limb's match, started in the wrong
 // sense, put the centre 4.4 px off along the equator.
-struct DimmedRow {
-  uint64_t seed;
-  const char* name;
-  double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
-};
-
-void PrintTo(const DimmedRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
-
-class DimmedDiscs : public testing::TestWithParam<DimmedRow> {};
+class DimmedDiscs : public testing::TestWithParam<FitBoundsRow> {};
 
 TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
-  const DimmedRow& row = GetParam();
+  const FitBoundsRow& row = GetParam();
   const std::vector<imgtest::ProcessedCase> set =
       imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Dim});
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
@@ -228,6 +221,6 @@ TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedDiscs,
-                         testing::Values(DimmedRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05}));
+                         testing::Values(FitBoundsRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05}));
 
 }  // namespace
