@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -250,6 +253,37 @@ void AllowEveryThread(const cpu_set_t& set) {
     sched_setaffinity(std::stoi(task.path().filename()), sizeof set, &set);
 }
 
+// The processors the calling thread may run on, as a set and as a list.
+std::vector<int> ProcessorsAllowed(cpu_set_t& all) {
+  CPU_ZERO(&all);
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  return cpus;
+}
+
+// Waits until every thread but the caller sleeps, as the pool's workers do
+// once they have found no work for a while; false after 10 s.
+bool WorkersAsleep() {
+  const std::string me = std::to_string(gettid());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    bool asleep = true;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (task.path().filename() == me) continue;
+      // The state follows the name in parentheses: "tid (name) S ...".
+      std::ifstream stat(task.path() / "stat");
+      const std::string line(std::istreambuf_iterator<char>(stat), {});
+      const size_t close = line.rfind(')');
+      asleep = asleep && close != std::string::npos && line.compare(close, 3, ") S") == 0;
+    }
+    if (asleep) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+}
+
 // Whether the calling thread may run on exactly the processors of `set`.
 bool AllowedIs(const cpu_set_t& set) {
   cpu_set_t now;
@@ -266,10 +300,8 @@ bool AllowedIs(const cpu_set_t& set) {
 // worker is held to one processor: each piece looks at its own thread.)
 TEST(ParallelFor, ThreadsThatMoveApartGetBackEveryProcessorTheyMayUse) {
   cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  std::vector<int> cpus;
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  const std::vector<int> cpus = ProcessorsAllowed(all);
+  ASSERT_FALSE(cpus.empty());
   if (cpus.size() < 2) GTEST_SKIP() << "one processor";
   ParallelFor(0, 99, [](int32_t) {});  // the pool's threads exist
   cpu_set_t first, two;
@@ -304,10 +336,8 @@ TEST(ParallelFor, ThreadsThatMoveApartGetBackEveryProcessorTheyMayUse) {
 // and threads that another program set while they slept keep what it set.
 TEST(ParallelFor, WorkersThatSleptRunOnEveryProcessorTheyMayUse) {
   cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  std::vector<int> cpus;
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  const std::vector<int> cpus = ProcessorsAllowed(all);
+  ASSERT_FALSE(cpus.empty());
   if (cpus.size() < 2) GTEST_SKIP() << "one processor";
   cpu_set_t two;
   CPU_ZERO(&two);
@@ -317,7 +347,9 @@ TEST(ParallelFor, WorkersThatSleptRunOnEveryProcessorTheyMayUse) {
   for (int round = 0; round < 40; ++round) {
     const bool outside = round % 2 == 1;  // every thread set to two processors while the workers sleep
     const cpu_set_t& expected = outside ? two : all;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the workers go to sleep
+    // Set only once every worker sleeps: one that is going to sleep would
+    // take the set for its own, not for what another program set.
+    ASSERT_TRUE(WorkersAsleep()) << round;
     if (outside) AllowEveryThread(two);
     std::mutex m;
     std::set<std::thread::id> threads;
@@ -337,8 +369,9 @@ TEST(ParallelFor, WorkersThatSleptRunOnEveryProcessorTheyMayUse) {
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
       while (i == 0 && !joined() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    ASSERT_TRUE(WorkersAsleep()) << round;
     AllowEveryThread(all);
+    ParallelFor(0, 99, [](int32_t) {});  // woken, they go to sleep held again
     EXPECT_EQ(held, 0) << "round " << round << ": pieces on a thread held to other processors";
     EXPECT_GE(threads.size(), 2u) << round;
   }
