@@ -44,6 +44,11 @@ constexpr double kBlackSky = 300;
 // times more sharply: on dimmed discs at phases of 5-10 degrees they told
 // the senses apart by 1.27-1.36 only, the wrong way round.
 constexpr double kBeltsTellSense = 1.5;
+// A linear fall of the light across the disc (processing, a gradient) makes
+// one side look lit however the phase lies, the limb included. The lit side
+// is clear only where the lighting's own pattern, read past such a fall,
+// shows in the same sense by this many of its standard errors.
+constexpr double kPastRampErrors = 3;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
@@ -251,8 +256,18 @@ class OutlineFit {
     double rayScore = 0;
     // The sign of the lit side: by the rings where they were read.
     double Side() const { return byRay ? rayScore : score; }
+    // The share of the lighting's pattern the picture shows once a linear
+    // fall of the light across the disc is taken out (positive in the
+    // frame's sense), and its standard error; negative where not read.
+    double pastRamp = 0, pastRampError = -1;
+    // Whether the reading past a fall of the light, where it was read,
+    // shows the lit side that Side gives.
+    bool PastRampAgrees() const {
+      return !(pastRampError >= 0) || pastRamp * (Side() >= 0 ? 1 : -1) >= kPastRampErrors * pastRampError;
+    }
   };
   Lighting LightingScore(const EllipseT& e) const;
+  void ReadPastRamp(const EllipseT& e, const double L[3], double blur, Lighting& out) const;
   double LimbBlur(const EllipseT& e) const;
   double TerminatorLean() const;
   void CorrectAspect();
@@ -438,9 +453,10 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   const bool processed = BD.BildArhGreen < kBlackSky;
   // Near opposition the lit side shows clearly, and where the rings were
   // read they agree on its side: a disc dimmer towards one side gave a clear
-  // lit side against the phase.
+  // lit side against the phase. So does the lighting's pattern read past a
+  // linear fall of the light, which the rings alone took for the phase.
   const bool clear = std::fabs(light.score) >= kLitSideShows * light.scale &&
-                     (!light.byRay || (light.rayScore > 0) == (light.score > 0));
+                     (!light.byRay || (light.rayScore > 0) == (light.score > 0)) && light.PastRampAgrees();
   const auto byLight = [&] {
     e.mOrie = light.Side() >= 0 ? southSense : northSense;
     mSenseAxis = phi0;
@@ -653,7 +669,67 @@ OutlineFit::Lighting OutlineFit::LightingScore(const EllipseT& e) const {
       if (inner && ring > 0 && ring <= rings) out.rayScore += (lit - lit0) * (seen - seen0);
     }
   }
+  ReadPastRamp(e, L, blur, out);
   return out;
+}
+
+// A fall of the light that is linear across the disc multiplies mirrored
+// points by c + s u and c - s u, u along the fall: their difference over
+// their sum, (a - b) / (a + b), is then s u / c wherever the disc's own
+// light is alike at both, a plane through the centre. The phase's part,
+// (mu1 - mu2) / (mu1 + mu2) of the two incidences, grows as the offset
+// towards the Sun over the point's depth, steeply towards the limb. Read
+// from 0.3 of the radius out to three blurs inside the limb, with the sky
+// taken off, the phase's share is fitted beside a plane. On the dimmed discs
+// of five draws of the set (the light down to 0.4-0.8 across the disc) at
+// phases of 3-11 degrees it read 0.14-0.83 in the right sense at 4-200
+// standard errors on 48 of 50. Nearer opposition it is no guide on its own
+// (a centre a tenth of a pixel off outweighs the phase): it only confirms
+// the lit side. A disc of radius 250 at 2.1 degrees, dimmed to 0.44 nearly
+// along the equator, showed its dim side as the terminator by the mirrored
+// points and by the rings alike and took the wrong sense (1.2 px off); past
+// the fall it read -0.09 with an error of 0.06, no lit side.
+void OutlineFit::ReadPastRamp(const EllipseT& e, const double L[3], double blur, Lighting& out) const {
+  const auto& eph = Eph();
+  const ImageT& image = *BD.Bild;
+  const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(eph.mDejDeg * kDeg), cosD = std::cos(eph.mDejDeg * kDeg);
+  const auto level = [&image, &e, this](double xd, double yd, double& v) {
+    double x, y;
+    DiskToImage(xd, yd, x, y, e);
+    if (!(x >= 0 && y >= 0 && x <= image.Spalten - 1 && y <= image.Zeilen - 1)) return false;
+    v = imgproc::BilinearLevel(image, x, y, _Green_Channel) - BD.BildArhGreen;
+    return v > 0;
+  };
+  // The sums of the normal equations of d = k p + bx xd + by yd.
+  double pp = 0, px = 0, py = 0, xx = 0, xy = 0, yy = 0, pd = 0, xdd = 0, ydd = 0, dd = 0;
+  int64_t count = 0;
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
+  for (int32_t i = 0; i < n; ++i) {
+    const double t = std::numbers::pi * (i + 0.5) / n;
+    for (int32_t ring = 30; ring < 100 && (1 - ring / 100.0) * e.mA >= 3 * blur; ++ring) {
+      const double r = ring / 100.0, xd = r * std::cos(t), yd = r * q * std::sin(t);
+      double here, there, a, b;
+      if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
+          !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
+        continue;
+      const double p = (here - there) / (here + there), d = (a - b) / (a + b);
+      pp += p * p, px += p * xd, py += p * yd, xx += xd * xd, xy += xd * yd, yy += yd * yd;
+      pd += p * d, xdd += xd * d, ydd += yd * d, dd += d * d;
+      ++count;
+    }
+  }
+  // The plane's part solved out (its 2 x 2 inverse), the phase's share and
+  // its error follow from what is left of the phase's pattern.
+  const double det = xx * yy - xy * xy;
+  if (count < 50 || !(det > 0)) return;
+  const double ix = (yy * px - xy * py) / det, iy = (xx * py - xy * px) / det;
+  const double left = pp - (px * ix + py * iy);
+  if (!(left > 0)) return;
+  const double share = (pd - (xdd * ix + ydd * iy)) / left;
+  const double plane = (yy * xdd * xdd - 2 * xy * xdd * ydd + xx * ydd * ydd) / det;
+  const double rest = std::max(0.0, dd - plane - share * share * left);
+  out.pastRamp = share;
+  out.pastRampError = std::sqrt(rest / double(count - 3) / left);
 }
 
 // The blur (pixels) of the limb of outline e, as a Gaussian's width, from

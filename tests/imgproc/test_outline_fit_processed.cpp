@@ -208,7 +208,11 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
 // as a fit: at a phase of 3.3 degrees (seed 5, radius 1000, dimmed to 0.69
 // across the poles) the lit side showed unclearly, the rings against the
 // whole, and was taken all the same: the limb's match, started in the wrong
-// sense, put the centre 4.4 px off along the equator.
+// sense, put the centre 4.4 px off along the equator. At 2.1 degrees (seed
+// 4, radius 250, dimmed to 0.44 nearly along the equator) the dim side
+// showed as the terminator by the mirrored points and by the rings alike,
+// 1.2 px off; the lighting's own pattern read past the fall of the light
+// shows no lit side there, and the belts give the sense.
 class DimmedDiscs : public testing::TestWithParam<FitBoundsRow> {};
 
 TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
@@ -221,6 +225,7 @@ TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedDiscs,
-                         testing::Values(FitBoundsRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05}));
+                         testing::Values(FitBoundsRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05},
+                                         FitBoundsRow{4, "dim_r250_rot43.2_", 0.15, 0.15, 0.1}));
 
 }  // namespace
