@@ -737,42 +737,6 @@ double SkyBelowCut(const std::vector<Profile*>& chosen, const Frame& f, const La
   return r1 <= r2 ? x1 : x2;
 }
 
-// The sharpening mask above a sky cut to black, with the law and the blur
-// refined about it. The mask's dark ring outside the limb lies below the
-// cut, but its bright rim inside remains: left out of the model, the rim
-// drew the law and the sky (and with them the radius, 0.5-1.6 px small on
-// sharpened discs) towards a steeper edge. Not taken:
-// - at the widest blur of the scale, before or after: there the mask and the
-//   blur trade without bound, and a picture whose blur the coarser scale
-//   reads (a real, wavelet-sharpened one) was refused as explained by no
-//   law;
-// - narrower than the match's length: such a mask steepened a blur chosen
-//   near none on unsharpened cut skies (semi-axis +0.3 -> +0.7 px), where
-//   the ones sharpening leaves were 2-5 lengths wide;
-// - where it takes away more than nine tenths of the residual: on sharpened
-//   discs it took away a seventh to three fifths, on a real wavelet-sharpened
-//   picture three quarters; a mask that took away 98 % fitted a limb whose
-//   match otherwise ran out of reach, 2.7 px too large, instead of refusing
-//   it.
-void MaskAboveCut(const std::vector<Profile*>& chosen, Frame& f, Law& law, double& sigma) {
-  constexpr double kMaskAtMost = 0.1;
-  const Law heldLaw = law;
-  const double heldSigma = sigma;
-  f.maskWidth = f.maskAmount = 0;
-  if (AtWidestBlur(sigma)) return;
-  std::vector<std::vector<double>> sharp(chosen.size());
-  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
-  const double plain = Residual(chosen, sharp, sigma, f, false);
-  ChooseMask(chosen, f, law, sigma);
-  if (f.maskWidth < 1 - 1e-9 || AtWidestBlur(sigma)) {
-    law = heldLaw, sigma = heldSigma, f.maskWidth = f.maskAmount = 0;
-    return;
-  }
-  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
-  if (Residual(chosen, sharp, sigma, f, false) < kMaskAtMost * plain)
-    law = heldLaw, sigma = heldSigma, f.maskWidth = f.maskAmount = 0;
-}
-
 void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, Frame& f,
                    int32_t n, bool local, Law& law, double& sigma) {
   // Belts crossing a profile change its shape as a law would: the law is
@@ -811,7 +775,6 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   // A cut sky: the law and the sky each chosen with the other held.
   if (!std::isfinite(f.sky)) ChooseLaw(choice, f, false, law, sigma);
   f.sky = SkyBelowCut(choice, f, law, sigma);
-  MaskAboveCut(choice, f, law, sigma);
   ChooseLaw(choice, f, local, law, sigma);
   // Held in turn, each moves the other along a valley of equal matches.
   for (int turn = 0; turn < 3; ++turn) {
@@ -1274,11 +1237,10 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       }
       if (int32_t(farReady.size()) < kLeastProfiles) return unread();
       // Chosen afresh each time: the law and the sky chosen on an outline
-      // far inside hold each other where they were. The mask chosen with
-      // them is the limb's match's too.
+      // far inside hold each other where they were.
       deep.sky = std::numeric_limits<double>::quiet_NaN();
       ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma);
-      f.sky = deep.sky, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
+      f.sky = deep.sky;
       ++choices;
     } else if (choose) {
       ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma);
