@@ -243,18 +243,25 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/") + QLatin1String(p.file), file));
     struct Outline {
       double x, y, r, equatorDeg, turnDeg;
-    } fitted[2];
-    for (int start = 0; start < 2; ++start) {
-      SCOPED_TRACE(start == 0 ? "north up" : "south up");
+    } fitted[3];
+    // North up, south up, and north up with the time and the site as an
+    // observer types them (the minutes to a tenth, the site to a minute of
+    // arc): a fit that flips with so small a change gives no one outline.
+    const char* const starts[] = {"north up", "south up", "north up, as typed"};
+    for (int start = 0; start < 3; ++start) {
+      SCOPED_TRACE(starts[start]);
+      const bool typed = start == 2;
       // A window of its own for each start, so that no note of the other
       // start's fit stays in its status bar.
       CommandWindow w;
       // Aracaju, Brazil: 10 deg 57.5' S, 37 deg 2.5' W.
-      w.window->SetGeographicPosition(-(37 + 2.5 / 60), -(10 + 57.5 / 60), false);
-      w.window->SetDateTimeEdits(DateTimeToJD(p.year, p.month, p.day, p.hour, p.minutes, false), true);
+      w.window->SetGeographicPosition(typed ? -(37 + 2.0 / 60) : -(37 + 2.5 / 60),
+                                      typed ? -(10 + 58.0 / 60) : -(10 + 57.5 / 60), false);
+      const double minutes = typed ? std::floor(p.minutes * 10) / 10 : p.minutes;
+      w.window->SetDateTimeEdits(DateTimeToJD(p.year, p.month, p.day, p.hour, minutes, false), true);
       ASSERT_TRUE(w.window->OpenImageFile(file));
       ASSERT_TRUE(w.window->Ephem().mParameter->mPlanetenEphemeridenGueltig);
-      w.Settings().mData.mUmrandung_RotWinkelInRad = start == 0 ? 0.0 : std::numbers::pi;
+      w.Settings().mData.mUmrandung_RotWinkelInRad = start == 1 ? std::numbers::pi : 0.0;
       w.Key(Qt::Key_F11);
       ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
       EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
@@ -266,20 +273,23 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
       const double turn = d.mUmrandung_RotWinkelInRad * 180 / std::numbers::pi;
       Outline& o = fitted[start];
       o = {d.mUmrandung_xOrg, d.mUmrandung_yOrg, d.mUmrandung_rOrg, turn - 180 * std::floor(turn / 180), turn};
-      std::printf("%s %s: centre %.2f, %.2f, radius %.2f, equator %.2f deg, frame %.2f deg\n", p.file,
-                  start == 0 ? "north up" : "south up", o.x, o.y, o.r, o.equatorDeg, o.turnDeg);
+      std::printf("%s %s: centre %.2f, %.2f, radius %.2f, equator %.2f deg, frame %.2f deg\n", p.file, starts[start],
+                  o.x, o.y, o.r, o.equatorDeg, o.turnDeg);
       // The sense stays the frame's.
-      EXPECT_EQ(std::cos(d.mUmrandung_RotWinkelInRad) > 0, start == 0);
+      EXPECT_EQ(std::cos(d.mUmrandung_RotWinkelInRad) > 0, start != 1);
       EXPECT_LE(std::hypot(o.x - p.x, o.y - p.y), p.centreBound);
       // The band's edges are themselves read to about a tenth of a degree.
       EXPECT_GE(o.equatorDeg, p.beltsFrom - 0.1);
       EXPECT_LE(o.equatorDeg, p.beltsTo + 0.1);
     }
-    // One outline from either start; at the 10 degree phase the lit side
+    // One outline from every start; at the 10 degree phase the lit side
     // tells the sense, so there too.
-    EXPECT_LE(std::hypot(fitted[0].x - fitted[1].x, fitted[0].y - fitted[1].y), 0.1);
-    EXPECT_NEAR(fitted[0].r, fitted[1].r, 0.1);
-    EXPECT_NEAR(std::remainder(fitted[0].equatorDeg - fitted[1].equatorDeg, 180.0), 0, 0.1);
+    for (int start = 1; start < 3; ++start) {
+      SCOPED_TRACE(starts[start]);
+      EXPECT_LE(std::hypot(fitted[0].x - fitted[start].x, fitted[0].y - fitted[start].y), 0.1);
+      EXPECT_NEAR(fitted[0].r, fitted[start].r, 0.1);
+      EXPECT_NEAR(std::remainder(fitted[0].equatorDeg - fitted[start].equatorDeg, 180.0), 0, 0.1);
+    }
   }
 }
 
