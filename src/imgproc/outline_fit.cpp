@@ -165,6 +165,37 @@ void StretchToFullRange(ImageT& image) {
   }
 }
 
+// Walks rays across the half disc of outline e (a number of them that grows
+// with its size) and, on each, the rings `first` to `last` (radius(ring) of
+// the semi-axis): pair(ray, ring, xd, yd, here, there, a, b) gets a point,
+// the sunlight's incidences there and at its mirror through the centre, and
+// the green levels above `sky` at both. Pairs outside the picture, on the
+// night side or not above the sky are left out.
+template <class Radius, class Pair>
+void ForMirroredPoints(const ImageT& image, const EllipseT& e, const double L[3], double dejDeg, double sky,
+                       int32_t first, int32_t last, Radius&& radius, Pair&& pair) {
+  const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(dejDeg * kDeg), cosD = std::cos(dejDeg * kDeg);
+  const auto level = [&image, &e, sky](double xd, double yd, double& v) {
+    double x, y;
+    DiskToImage(xd, yd, x, y, e);
+    if (!(x >= 0 && y >= 0 && x <= image.Spalten - 1 && y <= image.Zeilen - 1)) return false;
+    v = imgproc::BilinearLevel(image, x, y, _Green_Channel) - sky;
+    return v > 0;
+  };
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
+  for (int32_t i = 0; i < n; ++i) {
+    const double t = std::numbers::pi * (i + 0.5) / n;
+    for (int32_t ring = first; ring <= last; ++ring) {
+      const double r = radius(ring), xd = r * std::cos(t), yd = r * q * std::sin(t);
+      double here, there, a, b;
+      if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
+          !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
+        continue;
+      pair(i, ring, xd, yd, here, there, a, b);
+    }
+  }
+}
+
 // One run of the fit. Every intermediate image is a unique_ptr replaced by its
 // successor, so any early return releases all of them.
 class OutlineFit {
@@ -625,18 +656,9 @@ void OutlineFit::FaceTheSun() {
 // cuts compares only what it shows.
 OutlineFit::Lighting OutlineFit::LightingScore(const EllipseT& e) const {
   const auto& eph = Eph();
-  const ImageT& image = *BD.Bild;
-  const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(eph.mDejDeg * kDeg), cosD = std::cos(eph.mDejDeg * kDeg);
+  const double q = e.mA > 0 ? e.mB / e.mA : 1;
   double L[3];
   SunDirectionVector(eph.mDsjDeg, eph.mDejDeg, eph.mPwDeg, q, L);
-  const auto level = [&image, &e](double xd, double yd, double& v) {
-    double x, y;
-    DiskToImage(xd, yd, x, y, e);
-    if (!(x >= 0 && y >= 0 && x <= image.Spalten - 1 && y <= image.Zeilen - 1)) return false;
-    v = imgproc::BilinearLevel(image, x, y, _Green_Channel);
-    return v > 0;
-  };
-  const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
   // A disc dimmer towards one side (processing, a gradient of the sky)
   // differs between mirrored points by a log ratio that changes little from
   // ring to ring along a ray; the phase's grows steeply towards the limb.
@@ -653,22 +675,16 @@ OutlineFit::Lighting OutlineFit::LightingScore(const EllipseT& e) const {
   while (rings < 8 && (1 - (kInnermost + kRingStep * (rings + 1))) * e.mA >= 3 * blur) ++rings;
   Lighting out;
   out.byRay = rings >= 4;
-  for (int32_t i = 0; i < n; ++i) {
-    const double t = std::numbers::pi * (i + 0.5) / n;
-    double lit0 = 0, seen0 = 0;
-    bool inner = false;
-    for (int32_t ring = 0; ring <= 8; ++ring) {
-      const double r = kInnermost + kRingStep * ring, xd = r * std::cos(t), yd = r * q * std::sin(t);
-      double here, there, a, b;
-      if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
-          !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
-        continue;
-      const double lit = std::log(here / there), seen = std::log(a / b);
-      out.score += lit * seen, out.scale += std::fabs(lit * seen);
-      if (ring == 0) lit0 = lit, seen0 = seen, inner = true;
-      if (inner && ring > 0 && ring <= rings) out.rayScore += (lit - lit0) * (seen - seen0);
-    }
-  }
+  int32_t innerRay = -1;  // the ray whose innermost ring was read
+  double lit0 = 0, seen0 = 0;
+  ForMirroredPoints(
+      *BD.Bild, e, L, eph.mDejDeg, 0, 0, 8, [&](int32_t ring) { return kInnermost + kRingStep * ring; },
+      [&](int32_t ray, int32_t ring, double, double, double here, double there, double a, double b) {
+        const double lit = std::log(here / there), seen = std::log(a / b);
+        out.score += lit * seen, out.scale += std::fabs(lit * seen);
+        if (ring == 0) lit0 = lit, seen0 = seen, innerRay = ray;
+        if (innerRay == ray && ring > 0 && ring <= rings) out.rayScore += (lit - lit0) * (seen - seen0);
+      });
   ReadPastRamp(e, L, blur, out);
   return out;
 }
@@ -690,34 +706,19 @@ OutlineFit::Lighting OutlineFit::LightingScore(const EllipseT& e) const {
 // points and by the rings alike and took the wrong sense (1.2 px off); past
 // the fall it read -0.09 with an error of 0.06, no lit side.
 void OutlineFit::ReadPastRamp(const EllipseT& e, const double L[3], double blur, Lighting& out) const {
-  const auto& eph = Eph();
-  const ImageT& image = *BD.Bild;
-  const double q = e.mA > 0 ? e.mB / e.mA : 1, sinD = std::sin(eph.mDejDeg * kDeg), cosD = std::cos(eph.mDejDeg * kDeg);
-  const auto level = [&image, &e, this](double xd, double yd, double& v) {
-    double x, y;
-    DiskToImage(xd, yd, x, y, e);
-    if (!(x >= 0 && y >= 0 && x <= image.Spalten - 1 && y <= image.Zeilen - 1)) return false;
-    v = imgproc::BilinearLevel(image, x, y, _Green_Channel) - BD.BildArhGreen;
-    return v > 0;
-  };
   // The sums of the normal equations of d = k p + bx xd + by yd.
   double pp = 0, px = 0, py = 0, xx = 0, xy = 0, yy = 0, pd = 0, xdd = 0, ydd = 0, dd = 0;
   int64_t count = 0;
-  const int32_t n = std::clamp(int32_t(std::numbers::pi * e.mA / 2), 32, 1200);
-  for (int32_t i = 0; i < n; ++i) {
-    const double t = std::numbers::pi * (i + 0.5) / n;
-    for (int32_t ring = 30; ring < 100 && (1 - ring / 100.0) * e.mA >= 3 * blur; ++ring) {
-      const double r = ring / 100.0, xd = r * std::cos(t), yd = r * q * std::sin(t);
-      double here, there, a, b;
-      if (!Incidence(L, xd, yd, sinD, cosD, q, here) || !Incidence(L, -xd, -yd, sinD, cosD, q, there) ||
-          !(here > 0 && there > 0) || !level(xd, yd, a) || !level(-xd, -yd, b))
-        continue;
-      const double p = (here - there) / (here + there), d = (a - b) / (a + b);
-      pp += p * p, px += p * xd, py += p * yd, xx += xd * xd, xy += xd * yd, yy += yd * yd;
-      pd += p * d, xdd += xd * d, ydd += yd * d, dd += d * d;
-      ++count;
-    }
-  }
+  int32_t last = 29;
+  while (last < 99 && (1 - (last + 1) / 100.0) * e.mA >= 3 * blur) ++last;
+  ForMirroredPoints(
+      *BD.Bild, e, L, Eph().mDejDeg, BD.BildArhGreen, 30, last, [](int32_t ring) { return ring / 100.0; },
+      [&](int32_t, int32_t, double xd, double yd, double here, double there, double a, double b) {
+        const double p = (here - there) / (here + there), d = (a - b) / (a + b);
+        pp += p * p, px += p * xd, py += p * yd, xx += xd * xd, xy += xd * yd, yy += yd * yd;
+        pd += p * d, xdd += xd * d, ydd += yd * d, dd += d * d;
+        ++count;
+      });
   // The plane's part solved out (its 2 x 2 inverse), the phase's share and
   // its error follow from what is left of the phase's pattern.
   const double det = xx * yy - xy * xy;
