@@ -270,7 +270,9 @@ struct Slot {
   int32_t from = 0, to = 0, grain = 0;  // grain > 0: pieces instead of chunks
   int count = 0;
   int helperLimit = 0;
-  std::atomic<int> helpers{0};  // workers that joined
+  std::atomic<uint32_t> opened{0};  // when the loop was opened, in loops opened (0: never)
+  std::atomic<uint64_t> joined{0};  // the workers that joined, a bit each
+  std::atomic<int> helpers{0};      // workers that joined
   std::atomic<int> next{0};
   std::atomic<int> remaining{0};
   std::mutex errorMutex;
@@ -284,9 +286,20 @@ struct Slot {
     grain = plan.chunks != nullptr ? 0 : plan.grain;
     count = plan.count;
     helperLimit = plan.helpers;
+    joined.store(0);
     helpers.store(0);
     next.store(0);
     remaining.store(plan.count);
+  }
+
+  // Whether worker `place` may help: the first time it comes counts against
+  // the loop's limit; it may come back after leaving for a newer loop.
+  bool Join(int place) {
+    const uint64_t bit = uint64_t{1} << place;
+    if ((joined.load(std::memory_order_relaxed) & bit) != 0) return true;
+    if (helpers.fetch_add(1) >= helperLimit) return false;
+    joined.fetch_or(bit, std::memory_order_relaxed);
+    return true;
   }
 
   TChunk Chunk(int k) const {
@@ -340,6 +353,7 @@ class Pool {
       if (!slot.state.compare_exchange_strong(expected, Slot::kSetUp)) continue;
       slot.SetUp(proc, plan);
       slot.firstError = nullptr;
+      slot.opened.store(mOpened.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
       slot.state.store(Slot::kActive);
       return &slot;
     }
@@ -365,16 +379,37 @@ class Pool {
   }
 
  private:
-  // Helps with every active loop; true when a chunk was run.
+  // The active loop opened last that this round has not left behind, or
+  // nullptr.
+  Slot* Newest(const uint32_t (&left)[kSlots]) {
+    Slot* newest = nullptr;
+    uint32_t when = 0;
+    for (int k = 0; k < kSlots; ++k) {
+      Slot& slot = mSlots[k];
+      if (slot.state.load() != Slot::kActive) continue;
+      const uint32_t opened = slot.opened.load(std::memory_order_relaxed);
+      if (opened != left[k] && opened >= when) newest = &slot, when = opened;
+    }
+    return newest;
+  }
+
+  // Helps with every active loop, the newest first; true when a chunk was
+  // run. A loop opened inside a piece of another (a picture loaded beside
+  // the rows of a view) holds up that piece's caller: a worker leaves the
+  // older loop after its piece and helps the new one first.
   bool HelpOnce() {
     bool ran = false;
-    for (Slot& slot : mSlots) {
-      if (slot.state.load() != Slot::kActive) continue;
-      slot.users.fetch_add(1);
+    uint32_t left[kSlots] = {};  // the loop each slot held when this round was done with it
+    for (Slot* slot; (slot = Newest(left)) != nullptr;) {
+      const uint32_t posted = mPosted.load(std::memory_order_relaxed);
+      slot->users.fetch_add(1);
+      const uint32_t opened = slot->opened.load(std::memory_order_relaxed);
+      bool newer = false;
       // Checked again once counted: the caller now waits for this worker.
-      if (slot.state.load() == Slot::kActive && slot.helpers.fetch_add(1) < slot.helperLimit)
-        while (slot.RunOne(true)) ran = true;
-      slot.users.fetch_sub(1);
+      if (slot->state.load() == Slot::kActive && slot->Join(tPlace))
+        while (!newer && slot->RunOne(true)) ran = true, newer = mPosted.load(std::memory_order_relaxed) != posted;
+      slot->users.fetch_sub(1);
+      if (!newer) left[slot - mSlots] = opened;
     }
     Spread().Leave(tPlace);
     return ran;
@@ -400,6 +435,7 @@ class Pool {
 
   Slot mSlots[kSlots];
   std::atomic<uint32_t> mPosted{0};  // counts the loops opened, for workers to wait on
+  std::atomic<uint32_t> mOpened{0};  // the same, counted when each is set up
   std::atomic<int> mSleepers{0};
   std::vector<std::thread> mThreads;
 };

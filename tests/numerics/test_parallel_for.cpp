@@ -106,12 +106,16 @@ TEST(ParallelFor, NestedCallsAreIndependent) {
 
 // Deeper nesting than the pool has places for loops: the innermost calls run
 // alone on their callers, every index still once, errors still delivered.
+// Three chunks of one index each, on any machine: an error skips no index.
 void NestDeep(int depth, std::atomic<int>& visits) {
-  ParallelFor(0, 2, [&](int32_t i) {
-    ++visits;
-    if (i == 0 && depth > 1) NestDeep(depth - 1, visits);
-    if (i == 2 && depth == 1) throw std::runtime_error("innermost");
-  });
+  ParallelFor(
+      0, 2,
+      [&](int32_t i) {
+        ++visits;
+        if (i == 0 && depth > 1) NestDeep(depth - 1, visits);
+        if (i == 2 && depth == 1) throw std::runtime_error("innermost");
+      },
+      3);
 }
 
 TEST(ParallelFor, NestingDeeperThanThePoolStillRunsEveryIndexOnce) {
@@ -212,6 +216,41 @@ TEST(ParallelForPieces, ErrorSkipsTheRestOfItsPieceOnlyAndReachesTheCaller) {
                                  }),
                std::runtime_error);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(hits[i].load(), i >= 15 && i < 20 ? 0 : 1) << i;
+}
+
+// A loop opened inside a piece of another holds up that piece: workers busy
+// with the outer loop's many short pieces help the inner one first.
+TEST(ParallelForPieces, WorkersHelpALoopOpenedInsideAPieceBeforeTheOuterLoopsRest) {
+  if (ParallelForProcessors() < 2) GTEST_SKIP() << "one processor: no worker to help";
+  using Clock = std::chrono::steady_clock;
+  const auto caller = std::this_thread::get_id();
+  std::atomic<bool> opened{false}, innerDone{false};
+  std::atomic<int> started{0};
+  std::mutex m;
+  std::set<std::thread::id> innerThreads;
+  // Outer pieces spin a fifth of a millisecond each while the inner loop
+  // runs: without help the inner loop would wait behind minutes of them.
+  ParallelForPieces(0, (1 << 20) - 1, 1, [&](int32_t) {
+    if (std::this_thread::get_id() == caller && !opened.exchange(true)) {
+      ParallelForPieces(0, 1, 1, [&](int32_t) {
+        {
+          std::lock_guard<std::mutex> lock(m);
+          innerThreads.insert(std::this_thread::get_id());
+        }
+        // Each inner piece waits (10 s at most) until both have started.
+        started.fetch_add(1);
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (started.load() < 2 && Clock::now() < end) std::this_thread::yield();
+      });
+      innerDone = true;
+      return;
+    }
+    const auto end = Clock::now() + std::chrono::microseconds(200);
+    while (!innerDone.load(std::memory_order_relaxed) && Clock::now() < end) {
+    }
+  });
+  EXPECT_EQ(started.load(), 2);
+  EXPECT_EQ(innerThreads.size(), 2u);
 }
 
 TEST(ParallelForPieces, LimitIsKept) {
