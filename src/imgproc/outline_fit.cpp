@@ -271,6 +271,7 @@ class OutlineFit {
   bool BeltAngle(double& angle);
   bool HoldToLimbAngle(double& angle);
   bool JoinLimbTurn(const LimbLawReport& report);
+  bool LimbHoldsTheBelts(const double L[3], double q, LimbLawReport& report);
   void BeltsOnBrightness();
   bool LineDirection(double& phi0);
   bool TakeThePicturesSense(double phi0);
@@ -322,6 +323,12 @@ class OutlineFit {
   // read: a frame within a quarter turn of it has that sense. NaN where the
   // sense was not read.
   double mSenseAxis = std::numeric_limits<double>::quiet_NaN();
+  // The belts' direction (radians) and its standard error where the limb's
+  // conic overruled them, and the remark the fit held before; NaN where it
+  // did not.
+  double mHeldBelts = std::numeric_limits<double>::quiet_NaN();
+  double mHeldBeltSigma = -1;
+  QString mHeldRemark;
 };
 
 bool OutlineFit::FindDisc() {
@@ -591,6 +598,8 @@ bool OutlineFit::BeltAngle(double& angle) {
 
 // On a faint or noisy disc the belt edges may be too weak to vote, and the
 // belt transform then turns a well-fitted limb away from its true axis.
+// The belts' direction is kept aside for the limb's match to weigh: the
+// conic is that of the threshold's contour, not of the limb.
 bool OutlineFit::HoldToLimbAngle(double& angle) {
   const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
   if (!(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening) return true;
@@ -601,6 +610,7 @@ bool OutlineFit::HoldToLimbAngle(double& angle) {
   const double narrowing = (1 - std::cos(Eph().mPwDeg * kDeg)) / 2;
   const double turn = 0.5 * std::atan(narrowing / (1 - shorter / longer));
   if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg + turn) return true;
+  mHeldBelts = angle, mHeldBeltSigma = mBeltSigma, mHeldRemark = BD.Hinweis;
   angle = std::remainder(axis, std::numbers::pi);
   BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
   return false;
@@ -891,6 +901,13 @@ bool OutlineFit::FitLimb() {
   const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
   if (report.cutUnread || (matched && report.widestBlur) || (!matched && report.unmatched))
     return Fail(_OrbelLimbUnclear);
+  // Where the limb's conic overruled the belts and the limb, matched from
+  // the conic's direction, gives no turn of its own, the belts' direction
+  // is tried; a limb that holds neither does not tell the direction (discs
+  // dimmed to a fifth on one side were reported 30-44 degrees turned and
+  // 7-66 px off).
+  if (matched && std::isfinite(mHeldBelts) && !(report.turnSigma >= 0) && !LimbHoldsTheBelts(L, q, report))
+    return Fail(_OrbelLimbUnclear);
   // The limb's turn is found in steps from the direction handed in: a
   // direction it keeps against the belts' is matched once more from there.
   if (matched && JoinLimbTurn(report)) {
@@ -933,6 +950,32 @@ bool OutlineFit::JoinLimbTurn(const LimbLawReport& report) {
   }
   BD.Umrandung->mPhiRad += report.turn * belts * belts / (belts * belts + limb * limb);
   return false;
+}
+
+// The conic of the threshold's contour overruled the belts. A side dimmed
+// by processing pulls that contour in unevenly and gives it a flattening
+// along the fall of the light: on discs dimmed to a fifth across the
+// equator's diagonal the conic stood 13-44 degrees from belts that held
+// their direction to 0.1, and the limb matched from there asked for a turn
+// beyond the widest it takes (13.9 degrees towards the belts), so none was
+// given. The limb, once matched where it is, is read again in the belts'
+// direction: where it holds that direction (its turn from there within the
+// belts' tolerance), the belts' direction stands. True, and the outline and
+// the report those of the belts' direction, when so.
+bool OutlineFit::LimbHoldsTheBelts(const double L[3], double q, LimbLawReport& report) {
+  EllipseT trial;
+  trial.Copy(BD.Umrandung.get());
+  trial.mPhiRad += std::remainder(mHeldBelts - trial.mPhiRad, std::numbers::pi);
+  LimbLawReport there;
+  const bool ok = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, trial, &there);
+  if (!ok || there.widestBlur || there.cutUnread || !(there.turnSigma >= 0) ||
+      !(std::fabs(there.turn) <= kBeltLimbToleranceDeg * kDeg))
+    return false;
+  BD.Umrandung->Copy(&trial);
+  mBeltSigma = mHeldBeltSigma, mBeltsGaveAngle = true;
+  BD.Hinweis = mHeldRemark;
+  report = there;
+  return true;
 }
 
 bool OutlineFit::Optimise() {

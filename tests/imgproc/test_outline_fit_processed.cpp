@@ -228,4 +228,55 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedDiscs,
                          testing::Values(FitBoundsRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05},
                                          FitBoundsRow{4, "dim_r250_rot43.2_", 0.15, 0.15, 0.1}));
 
+// Discs dimmed to a fifth of the light on one side, the fall of the light
+// across the equator's diagonal, Minnaert's k 1.25 at a phase of -11
+// degrees. The threshold's contour lies far inside the dim limb, and its
+// conic takes a flattening along the fall of the light: it overruled belts
+// that held their direction to 0.1 degrees, and the limb, matched from the
+// conic's direction, was reported 13-43 degrees turned and 0.2-39 px off.
+// The limb matched where it is holds the belts' direction; where it holds
+// neither that nor the conic's, the fit refuses the disc as a limb no law
+// explains.
+struct StrongDimRow {
+  double radius, rotDeg;
+  double dimDeg;  // the dim limb's direction from the centre, degrees from the equator's
+  bool south;
+  bool refused;
+  double centre, semiAxis, angle;  // the bounds of a fit: pixels, pixels, degrees
+};
+
+void PrintTo(const StrongDimRow& row, std::ostream* out) {
+  *out << "r" << row.radius << " rot " << row.rotDeg << " dimmed at " << row.dimDeg
+       << (row.south ? " south up" : " north up");
+}
+
+class StronglyDimmedDiscs : public testing::TestWithParam<StrongDimRow> {};
+
+TEST_P(StronglyDimmedDiscs, KeepTheBeltsDirectionOrAreRefused) {
+  const StrongDimRow& row = GetParam();
+  TEnglishTexts english;
+  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
+  ASSERT_GT(unclear.size(), 20u) << unclear;
+  imgtest::DiscSpec s = imgtest::JupiterDisc(row.radius, row.rotDeg, -11, 2.0, 0.003, true, 77);
+  s.minnaert = 1.25, s.photons = 20000, s.orie = row.south ? _SR : _NR;
+  s.weather = imgtest::DrawWeather(5, 1.0, 40);
+  s.processing.on = true, s.processing.dimLeast = 0.2, s.processing.dimDeg = row.dimDeg - row.rotDeg;
+  char name[96];
+  std::snprintf(name, sizeof name, "r%.0f rot %.1f %s, dimmed to 0.2 at %.0f deg from the equator", row.radius,
+                row.rotDeg, row.south ? "south up" : "north up", row.dimDeg);
+  const imgtest::FitSetRow r = imgtest::MeasureProcessedFit({{name, s}, Processed::Dim, false});
+  if (!row.refused) {
+    imgtest::ExpectFitWithin(r, row.centre, row.semiAxis, row.angle);
+    return;
+  }
+  EXPECT_FALSE(r.ok) << name << ": centre " << r.centre << ", angle " << r.angle;
+  EXPECT_NE(r.message.find(unclear), std::string::npos) << name << ": " << r.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, StronglyDimmedDiscs,
+                         testing::Values(StrongDimRow{250, 86.7, 315, false, false, 0.2, 0.15, 0.3},
+                                         StrongDimRow{160, 86.7, 135, false, false, 0.35, 0.15, 0.1},
+                                         StrongDimRow{250, 40, 135, false, false, 0.3, 0.5, 0.15},
+                                         StrongDimRow{560, 86.7, 135, false, true, 0, 0, 0}));
+
 }  // namespace
