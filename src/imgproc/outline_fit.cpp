@@ -258,7 +258,7 @@ class OutlineFit {
     if (!FindDisc()) return false;
     const Outcome first = FitFromFirstOutline();
     if (first != Outcome::LimbUnclear) return first == Outcome::Fitted;
-    if (FitAgainFromScaledThreshold(hint)) return true;
+    if (mLimbOutOfReach && FitAgainFromScaledThreshold(hint)) return true;
     return Fail(_OrbelLimbUnclear);
   }
 
@@ -271,7 +271,7 @@ class OutlineFit {
     if (!Correct(angle)) return Outcome::Failed;
     EllipseT& e = *BD.Umrandung;
     e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
-    mLimbUnclear = false;
+    mLimbUnclear = mLimbOutOfReach = false;
     if (!FitLimb()) return mLimbUnclear ? Outcome::LimbUnclear : Outcome::Failed;
     if (!Optimise()) return Outcome::Failed;
     // The outline was fitted in the sense the picture shows; it is the
@@ -366,6 +366,7 @@ class OutlineFit {
   EllipseT mLimb;                 // the ellipse fitted to the limb, before any correction
   EllipseT mTraced;               // Jupiter's threshold contour, before it moved to the steepest fall
   bool mLimbUnclear = false;      // the limb's match refused the limb as one no law explains
+  bool mLimbOutOfReach = false;   // the profiles in the picture, over a sky not cut, found no limb near the start
   bool mBeltsGaveAngle = false;   // the belts' angle stands (the limb's conic did not take over)
   double mBeltSigma = -1;         // standard error of the belts' angle (radians); negative when they gave none
   // The direction of the equator (radians) in which the picture's sense was
@@ -944,6 +945,7 @@ bool OutlineFit::FitLimb() {
   const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
   if (report.cutUnread || (matched && report.widestBlur) || (!matched && report.unmatched)) {
     mLimbUnclear = true;
+    mLimbOutOfReach = !matched && report.unmatched && !report.cutUnread;
     return false;
   }
   // The limb's turn is found in steps from the direction handed in: a
@@ -962,9 +964,10 @@ bool OutlineFit::FitLimb() {
 // the steepest fall's reach: a disc of radius 750 dimmed to 0.44 towards its
 // terminator was traced up to 50 px inside there, and the outline came 21 px
 // off, where the limb's match could not bring it back and refused it. Where
-// the match refuses the limb, the fit starts once more from the threshold's
-// contour scaled by the disc's brightness around the limb, and keeps what it
-// gives only where every step and check passes again. Only there: run on
+// the match finds no limb on profiles that lie in the picture, over a sky
+// not cut to black, the fit starts once more from the threshold's contour
+// scaled by the disc's brightness around the limb, and keeps what it gives
+// only where every step and check passes again. Only there: run on
 // every disc, the scaled start moved fits within the goals by up to 0.2 px
 // and cost a large frame six times the first outline's time. Not above a
 // sky levelled to black: the match reads the sky below the cut from the
