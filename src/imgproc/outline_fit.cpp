@@ -39,11 +39,6 @@ constexpr double kEightySevenDeg = 1.5184364492350668;
 constexpr double kLitPhaseDeg = 3;
 constexpr double kLitSideShows = 0.3;
 constexpr double kBlackSky = 300;
-// The widest blur (pixels, as the limb's mean profile shows it) of a limb
-// whose threshold's contour follows the disc's brightness: dimmed discs
-// blurred by 1.5-2 px read 2.5-5.7 on their scaled outline, discs blurred by
-// 8-20 px 9-26.
-constexpr double kSharpLimbBlur = 8;
 // Where the lit side is unclear at a phase of a few degrees, the belts
 // decide the sense when the sharper of the two senses gathers them this many
 // times more sharply: on dimmed discs at phases of 5-10 degrees they told
@@ -972,18 +967,14 @@ bool OutlineFit::FitLimb() {
 // and cost a large frame six times the first outline's time. Not above a
 // sky levelled to black: the match reads the sky below the cut from the
 // outline the threshold leaves there, and started nearer the cut it put
-// discs it had fitted within the goals 1.0 px off. Nor where the limb, read
-// on the scaled outline, is blurred widely: the threshold is crossed there in
-// the blur's tail, outside the limb, and further out where it stands lower.
-// Where the second attempt fails too, the first attempt's outline and note
-// stand, as its refusal does.
+// discs it had fitted within the goals 1.0 px off. Where the second attempt
+// fails too, the first attempt's outline and note stand, as its refusal
+// does.
 bool OutlineFit::FitAgainFromScaledThreshold(const QString& hint) {
   if (mPlanet != _Jupiter || !(BD.BildArhGreen >= kBlackSky) || mOutput->BreakSignal()) return false;
   EllipseT scaled;
   CopyOutline(scaled, mTraced);
-  if (!MoveOutlineToLocalThreshold(*BD.Bild, _Green_Channel, BD.BildSw0Green, BD.BildArhGreen, scaled) ||
-      !(LimbBlur(scaled) <= kSharpLimbBlur))
-    return false;
+  if (!MoveOutlineToLocalThreshold(*BD.Bild, _Green_Channel, BD.BildSw0Green, BD.BildArhGreen, scaled)) return false;
   MoveOutlineToSteepestFall(*BD.Bild, _Green_Channel, scaled);
   EllipseT refused, limb;
   CopyOutline(refused, *BD.Umrandung);

@@ -136,32 +136,33 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
                                          LimbFoundRow{1, "all_r560_rot53.2_", false, true}));
 
 // Beyond what the set draws: discs darkened steeply to their limb (Minnaert's
-// k 1.2) at a phase of 11 degrees, dimmed to 0.25-0.3 towards the
-// terminator, whose first outline lies beyond the reach of the limb's match
-// (refused as a limb no law explains). Where the threshold scaled by the
-// disc's brightness along each ray brings the limb within reach (radius 560,
-// dimmed to 0.3), it is fitted; where not (radius 750, dimmed to 0.25), it
-// is refused or fitted within the goals, never given a wrong outline.
+// k 1.2) at a phase of 11 degrees and dimmed to 0.1-0.25 towards the
+// terminator, whose first outline lies beyond the reach of the limb's match:
+// each was refused as a limb no law explains. Started again from the
+// threshold scaled by the disc's brightness along each ray, the two less
+// dimmed are fitted (the one of radius 750 shows a limb blurred by 8.4 px on
+// its scaled outline); the one dimmed to 0.1 is refused still or fitted
+// within the goals, never given a wrong outline.
 TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThreshold) {
   TEnglishTexts english;
   const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
   ASSERT_GT(unclear.size(), 20u) << unclear;
   struct Case {
-    double radius, rotDeg, dimLeast, dimDeg;
+    double radius, dimLeast;
     bool fitted;
-  } const cases[] = {{560, 40, 0.3, 200, true}, {750, 86.7, 0.25, 160, false}};
+    double centre, semiAxis, angle;  // the bounds of its fit
+  } const cases[] = {
+      {400, 0.15, true, 0.3, 0.15, 0.05}, {750, 0.25, true, 0.2, 0.1, 0.05}, {750, 0.1, false, 0.5, 0.6, 0.5}};
   for (const Case& c : cases) {
-    imgtest::DiscSpec s = imgtest::JupiterDisc(c.radius, c.rotDeg, -11, 1.9, 0.003, true, 77);
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.radius, 86.7, -11, 1.9, 0.003, true, 77);
     s.minnaert = 1.2, s.photons = 20000, s.orie = _SR;
     s.weather = imgtest::DrawWeather(5, 1.0, 40);
-    s.processing.on = true, s.processing.dimLeast = c.dimLeast, s.processing.dimDeg = c.dimDeg;
-    char name[64];
-    std::snprintf(name, sizeof name, "r%.0f rot %.1f, dim %.2f at %.0f deg", c.radius, c.rotDeg, c.dimLeast, c.dimDeg);
+    s.processing.on = true, s.processing.dimLeast = c.dimLeast, s.processing.dimDeg = 160;
+    char name[48];
+    std::snprintf(name, sizeof name, "r%.0f, dim %.2f", c.radius, c.dimLeast);
     const imgtest::FitSetRow r = imgtest::MeasureProcessedFit({{name, s}, Processed::Dim, false});
-    if (c.fitted)
-      imgtest::ExpectFitWithin(r, 0.15, 0.1, 0.1);
-    else if (r.ok)
-      imgtest::ExpectFitWithin(r, 0.5, 0.6, 0.5);
+    if (c.fitted || r.ok)
+      imgtest::ExpectFitWithin(r, c.centre, c.semiAxis, c.angle);
     else
       EXPECT_NE(r.message.find(unclear), std::string::npos) << name << ": " << r.message;
   }
