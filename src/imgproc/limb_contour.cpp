@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -144,7 +145,128 @@ bool FitSamples(const std::vector<LimbSample>& samples, EllipseT& e) {
   return ok;
 }
 
+// A ray from the outline's centre through its limb point at parameter t: the
+// limb point, the unit direction and the distance from the centre to it.
+struct Ray {
+  double x, y, ux, uy, length;
+};
+
+Ray RayThrough(const EllipseT& e, double t) {
+  const double c = std::cos(e.mPhiRad), s = std::sin(e.mPhiRad);
+  const double lx = e.mA * std::cos(t), ly = e.mB * std::sin(t);
+  const double dx = lx * c - ly * s, dy = (lx * s + ly * c) * e.mAspekt, length = std::hypot(dx, dy);
+  return Ray{e.mX0 + dx, e.mY0 + dy, dx / length, dy / length, length};
+}
+
+// The disc's level on a ray is read between these shares of its radius: near
+// enough to the limb that a disc dimmed linearly across shows there nearly
+// the dimming its limb has (read from 0.7 to 0.85, a disc dimmed to 0.4 kept
+// its centre 0.5 px off), far enough in to lie on the disc where the outline
+// handed in lies inside the limb.
+constexpr double kDiscFrom = 0.85, kDiscTo = 0.95;
+// The rays brighter than this share of them set the disc's full brightness,
+// so that a few bright spots or a moon do not; a ray is read at most this dim.
+constexpr double kBrightShare = 0.9, kLeastDim = 0.25;
+// The crossing is looked for out to this share of the radius beyond the
+// outline handed in (the threshold's contour lay up to 7 % inside the limb).
+constexpr double kFurthestOut = 0.1;
+// Passes, until the outline moves by less than this (pixels of centre and
+// radius together).
+constexpr int kPasses = 3;
+constexpr double kSettled = 0.1;
+
+// One pass: the crossings on rays through the outline handed in, and the
+// ellipse fitted to them.
+bool LocalThresholdPass(const ImageT& image, ChannelT channel, double threshold, double sky, EllipseT& e) {
+  const double shorter = std::min(e.mA, e.mB);
+  if (!Finite(e) || !(shorter >= 8) || image.Empty() || !(threshold > sky)) return false;
+  const int32_t n = std::clamp(int32_t(std::numbers::pi * (e.mA + e.mB) / 2), 32, kMaxLimbPoints);
+  const auto inPicture = [&image](double x, double y) {
+    return x >= 0.5 && y >= 0.5 && x <= image.Spalten - 1.5 && y <= image.Zeilen - 1.5;
+  };
+  // The level at distance d from the centre along the ray, the mean of three
+  // reads a pixel apart; NaN outside the picture.
+  const auto level = [&](const Ray& r, double d) {
+    double sum = 0;
+    for (int j = -1; j <= 1; ++j) {
+      const double x = r.x + (d + j - r.length) * r.ux, y = r.y + (d + j - r.length) * r.uy;
+      if (!inPicture(x, y)) return std::numeric_limits<double>::quiet_NaN();
+      sum += imgproc::BilinearLevel(image, x - 0.5, y - 0.5, channel);
+    }
+    return sum / 3;
+  };
+  std::vector<Ray> rays;
+  std::vector<double> disc;
+  for (int32_t i = 0; i < n; ++i) {
+    const Ray r = RayThrough(e, 2 * std::numbers::pi * i / n);
+    double sum = 0;
+    int32_t count = 0;
+    for (double d = kDiscFrom * r.length; d <= kDiscTo * r.length; d += 1) {
+      const double v = level(r, d);
+      if (std::isnan(v)) break;
+      sum += v, ++count;
+    }
+    if (count == 0 || !(r.length * (kDiscTo - kDiscFrom) <= count)) continue;
+    rays.push_back(r), disc.push_back(sum / count);
+  }
+  if (rays.size() < 16 || rays.size() * 4 < size_t(n)) return false;
+  std::vector<double> sorted = disc;
+  const size_t high = std::min(sorted.size() - 1, size_t(kBrightShare * double(sorted.size())));
+  std::nth_element(sorted.begin(), sorted.begin() + high, sorted.end());
+  const double reference = sorted[high] - sky;
+  if (!(reference > 0)) return false;
+  std::vector<LimbSample> samples;
+  for (size_t i = 0; i < rays.size(); ++i) {
+    const Ray& r = rays[i];
+    const double dim = std::clamp((disc[i] - sky) / reference, kLeastDim, 1.0), local = sky + (threshold - sky) * dim;
+    // From the outline outwards to the first level below the local threshold,
+    // or inwards to the first above it.
+    double d = r.length, v = level(r, d);
+    if (std::isnan(v)) continue;
+    const double step = v >= local ? 1 : -1, last = step > 0 ? (1 + kFurthestOut) * r.length : kDiscTo * r.length;
+    double before = v;
+    bool found = false;
+    while (step > 0 ? d + step <= last : d + step >= last) {
+      const double next = level(r, d + step);
+      if (std::isnan(next)) break;
+      if ((next < local) == (step > 0)) {
+        // Between d and d + step, where the level passes the local threshold.
+        const double f = (before - local) / (before - next);
+        d += step * std::clamp(f, 0.0, 1.0);
+        found = true;
+        break;
+      }
+      d += step, before = next;
+    }
+    if (!found) continue;
+    samples.push_back(LimbSample{r.x + (d - r.length) * r.ux, r.y + (d - r.length) * r.uy, 1});
+  }
+  if (samples.size() < 16 || samples.size() * 2 < rays.size()) return false;
+  EllipseT fitted;
+  if (!FitSamples(samples, fitted) || !Finite(fitted)) return false;
+  if (e.mP.IsAbsent() && !AllocVector(e.mP, 6)) return false;
+  e.mX0 = fitted.mX0, e.mY0 = fitted.mY0, e.mA = fitted.mA, e.mB = fitted.mB, e.mPhiRad = fitted.mPhiRad;
+  e.mAspekt = fitted.mAspekt;
+  for (int i = 1; i <= 6; ++i) e.mP[i] = fitted.mP[i];
+  return true;
+}
+
 }  // namespace
+
+bool MoveOutlineToLocalThreshold(const ImageT& image, ChannelT channel, double threshold, double sky, EllipseT& e) {
+  // The disc's level on each ray is read at shares of the radius of the
+  // outline handed in: where that lies off the disc's centre, the rays on
+  // the far side read further in, where a disc darkened towards its limb is
+  // brighter. Each pass starts from the last one's outline.
+  bool moved = false;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const double x0 = e.mX0, y0 = e.mY0, a = e.mA;
+    if (!LocalThresholdPass(image, channel, threshold, sky, e)) break;
+    moved = true;
+    if (std::hypot(e.mX0 - x0, e.mY0 - y0) + std::fabs(e.mA - a) < kSettled) break;
+  }
+  return moved;
+}
 
 bool MoveOutlineToSteepestFall(const ImageT& image, ChannelT channel, EllipseT& e) {
   const double shorter = std::min(e.mA, e.mB);

@@ -49,6 +49,17 @@ double SmallestOutlineAxisRatio(TPlanet planet, double aspect);
 bool IsPlausibleLimbOutline(const EllipseT& e, const RegionenT& r, int32_t width, int32_t height, double smallestRatio,
                             TStringID& reason);
 
+// Moves the outline traced at a threshold of the channel over a sky of the
+// given level to where each part of the limb passes that threshold scaled by
+// the disc's own brightness there: on rays from the centre the disc's level
+// is read at 0.85-0.95 of the radius, and where it is dimmer than on the
+// brightest part of the disc (a side dimmed by processing, a gradient, the
+// terminator) the threshold stands as much closer to the sky. The ellipse is fitted again
+// to the crossings, in up to three passes, each reading the rays through the
+// last one's outline. False, the outline unchanged, when too few rays lie in
+// the picture or the fit fails.
+bool MoveOutlineToLocalThreshold(const ImageT& image, ChannelT channel, double threshold, double sky, EllipseT& e);
+
 // Moves the outline onto the limb as the picture shows it: at evenly spread
 // points of the outline the channel is read along the outline's normal, the
 // place where the brightness falls most steeply outwards is taken as the limb

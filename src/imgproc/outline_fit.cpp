@@ -165,6 +165,31 @@ void StretchToFullRange(ImageT& image) {
   }
 }
 
+// The geometry of an outline with its conic's coefficients, which the
+// corrections read again.
+void CopyOutline(EllipseT& to, const EllipseT& from) {
+  to.Copy(&from);
+  if (from.mP.IsAbsent()) {
+    if (!to.mP.IsAbsent()) FreeVector(to.mP, 6);
+    return;
+  }
+  if (to.mP.IsAbsent() && !AllocVector(to.mP, 6)) return;
+  for (int i = 1; i <= 6; ++i) to.mP[i] = from.mP[i];
+}
+
+// Passes the steps and the stop request on and holds the errors back: a
+// second attempt that fails leaves the first attempt's refusal to be told.
+class HeldErrors : public TWriteOutBase {
+ public:
+  explicit HeldErrors(TWriteOutBase& to) : mTo(to) {}
+  void WriteString(const QString& text) override { mTo.WriteString(text); }
+  void WriteError(const QString&, const QString&) override {}
+  bool BreakSignal() override { return mTo.BreakSignal(); }
+
+ private:
+  TWriteOutBase& mTo;
+};
+
 // Walks rays across the half disc of outline e (a number of them that grows
 // with its size) and, on each, the rings `first` to `last` (radius(ring) of
 // the semi-axis): pair(ray, ring, xd, yd, here, there, a, b) gets a point,
@@ -220,23 +245,41 @@ class OutlineFit {
   }
 
  private:
+  enum class Outcome { Fitted, Failed, LimbUnclear };
+
   bool RunSteps() {
     if (BD.Bild == nullptr) return Fail(_OrbelStr28);
+    const QString hint = BD.Hinweis;
     if (!FindDisc()) return false;
+    const Outcome first = FitFromFirstOutline();
+    if (first != Outcome::LimbUnclear) return first == Outcome::Fitted;
+    if (mLimbOutOfReach && FitAgainFromScaledThreshold(hint)) return true;
+    return Fail(_OrbelLimbUnclear);
+  }
+
+  // The steps from the first outline (mLimb, in BD.Umrandung) to the final
+  // one. LimbUnclear, with no message written, where the limb's match
+  // refuses the limb as one no law explains.
+  Outcome FitFromFirstOutline() {
     double angle = 0;
-    if (mPlanet == _Jupiter && !(PrepareEdges() && BeltAngle(angle))) return false;
-    if (!Correct(angle)) return false;
+    mHeldBelts = std::numeric_limits<double>::quiet_NaN();  // each start holds its own belts aside
+    if (mPlanet == _Jupiter && !(PrepareEdges() && BeltAngle(angle))) return Outcome::Failed;
+    if (!Correct(angle)) return Outcome::Failed;
     EllipseT& e = *BD.Umrandung;
     e.mA += 0.5, e.mB += 0.5, e.mX0 -= 0.5, e.mY0 -= 0.5;
-    if (!FitLimb()) return false;
-    if (!Optimise()) return false;
+    mLimbUnclear = mLimbOutOfReach = false;
+    if (!FitLimb()) return mLimbUnclear ? Outcome::LimbUnclear : Outcome::Failed;
+    if (!Optimise()) return Outcome::Failed;
     // The outline was fitted in the sense the picture shows; it is the
     // frame's to say which end is north.
     e.mOrie = BD.Orie;
     ShowOutline(QStringLiteral("Jupiter mit entgueltiger Umrandung"));
     TStringID reason;
-    if (!IsPlausibleFinalOutline(e, mLimb, SmallestRatio(), reason)) return Fail(reason);
-    return true;
+    if (!IsPlausibleFinalOutline(e, mLimb, SmallestRatio(), reason)) {
+      Fail(reason);
+      return Outcome::Failed;
+    }
+    return Outcome::Fitted;
   }
 
   // Sends a progress text; false on a stop request.
@@ -266,6 +309,7 @@ class OutlineFit {
   double SmallestRatio() const { return SmallestOutlineAxisRatio(mPlanet, BD.Aspektvorgabe); }
 
   bool FindDisc();
+  bool FitAgainFromScaledThreshold(const QString& hint);
   bool PrepareEdges();
   bool FilterDisc();
   bool BeltAngle(double& angle);
@@ -317,6 +361,9 @@ class OutlineFit {
   const TPlanet mPlanet;
   std::unique_ptr<ImageT> mWork;  // the image of the current step
   EllipseT mLimb;                 // the ellipse fitted to the limb, before any correction
+  EllipseT mTraced;               // Jupiter's threshold contour, before it moved to the steepest fall
+  bool mLimbUnclear = false;      // the limb's match refused the limb as one no law explains
+  bool mLimbOutOfReach = false;   // the profiles in the picture, over a sky not cut, found no limb near the start
   bool mBeltsGaveAngle = false;   // the belts' angle stands (the limb's conic did not take over)
   double mBeltSigma = -1;         // standard error of the belts' angle (radians); negative when they gave none
   // The direction of the equator (radians) in which the picture's sense was
@@ -369,7 +416,10 @@ bool OutlineFit::FindDisc() {
   if (!IsPlausibleLimbOutline(*BD.Umrandung, region, w, h, SmallestRatio(), reason)) return Fail(reason);
   // Jupiter's contour is traced at a threshold near the sky's level, outside
   // the blurred limb; the limb itself is where the brightness falls fastest.
-  if (mPlanet == _Jupiter) MoveOutlineToSteepestFall(bild, _Green_Channel, *BD.Umrandung);
+  if (mPlanet == _Jupiter) {
+    CopyOutline(mTraced, *BD.Umrandung);
+    MoveOutlineToSteepestFall(bild, _Green_Channel, *BD.Umrandung);
+  }
   mLimb.Copy(BD.Umrandung.get());
   mWork.reset();
   BD.Umrandung->mOrie = BD.Orie;
@@ -899,15 +949,20 @@ bool OutlineFit::FitLimb() {
   // one side lay 21 px off, and was reported as a fit.
   LimbLawReport report;
   const bool matched = FitLimbToLaw(*BD.Bild, _Green_Channel, L, q, *BD.Umrandung, &report);
-  if (report.cutUnread || (matched && report.widestBlur) || (!matched && report.unmatched))
-    return Fail(_OrbelLimbUnclear);
+  if (report.cutUnread || (matched && report.widestBlur) || (!matched && report.unmatched)) {
+    mLimbUnclear = true;
+    mLimbOutOfReach = !matched && report.unmatched && !report.cutUnread;
+    return false;
+  }
   // Where the limb's conic overruled the belts and the limb, matched from
   // the conic's direction, gives no turn of its own, the belts' direction
   // is tried; a limb that holds neither does not tell the direction (discs
   // dimmed to a fifth on one side were reported 30-44 degrees turned and
   // 7-66 px off).
-  if (matched && std::isfinite(mHeldBelts) && !(report.turnSigma >= 0) && !LimbHoldsTheBelts(L, q, report))
-    return Fail(_OrbelLimbUnclear);
+  if (matched && std::isfinite(mHeldBelts) && !(report.turnSigma >= 0) && !LimbHoldsTheBelts(L, q, report)) {
+    mLimbUnclear = true;
+    return false;
+  }
   // The limb's turn is found in steps from the direction handed in: a
   // direction it keeps against the belts' is matched once more from there.
   if (matched && JoinLimbTurn(report)) {
@@ -917,6 +972,57 @@ bool OutlineFit::FitLimb() {
       BD.Umrandung->mPhiRad += again.turn;
   }
   return true;
+}
+
+// The sky's threshold, one for the whole picture, cuts further into a disc
+// where it is dimmer (a side dimmed by processing, the terminator), beyond
+// the steepest fall's reach: a disc of radius 750 dimmed to 0.44 towards its
+// terminator was traced up to 50 px inside there, and the outline came 21 px
+// off, where the limb's match could not bring it back and refused it. Where
+// the match finds no limb on profiles that lie in the picture, over a sky
+// not cut to black, the fit starts once more from the threshold's contour
+// scaled by the disc's brightness around the limb, and keeps what it gives
+// only where every step and check passes again. Only there: run on
+// every disc, the scaled start moved fits within the goals by up to 0.2 px
+// and cost a large frame six times the first outline's time. Not above a
+// sky levelled to black: the match reads the sky below the cut from the
+// outline the threshold leaves there, and started nearer the cut it put
+// discs it had fitted within the goals 1.0 px off. Where the second attempt
+// fails too, the first attempt's outline and note stand, as its refusal
+// does.
+bool OutlineFit::FitAgainFromScaledThreshold(const QString& hint) {
+  if (mPlanet != _Jupiter || !(BD.BildArhGreen >= kBlackSky) || mOutput->BreakSignal()) return false;
+  EllipseT scaled;
+  CopyOutline(scaled, mTraced);
+  if (!MoveOutlineToLocalThreshold(*BD.Bild, _Green_Channel, BD.BildSw0Green, BD.BildArhGreen, scaled)) return false;
+  MoveOutlineToSteepestFall(*BD.Bild, _Green_Channel, scaled);
+  EllipseT refused, limb;
+  CopyOutline(refused, *BD.Umrandung);
+  limb.Copy(&mLimb);
+  const QString note = BD.Hinweis;
+  const bool beltsGaveAngle = mBeltsGaveAngle;
+  const double beltSigma = mBeltSigma, senseAxis = mSenseAxis;
+  CopyOutline(*BD.Umrandung, scaled);
+  BD.Umrandung->mOrie = BD.Orie;
+  BD.Umrandung->mDejRad = Eph().mDejDeg * kDeg;
+  mLimb.Copy(BD.Umrandung.get());
+  BD.Hinweis = hint;
+  mBeltsGaveAngle = false, mBeltSigma = -1, mSenseAxis = std::numeric_limits<double>::quiet_NaN();
+  // The steps run once more: the progress starts again with them.
+  mOutput->InitProgressBar(OutlineFitProgressSteps(mPlanet, BD.Zeichnung, mCoarse));
+  HeldErrors held(*mOutput);
+  TWriteOutBase* const output = mOutput;
+  mOutput = &held;
+  const Outcome again = FitFromFirstOutline();
+  mOutput = output;
+  // The final outline lies near the first one of either start.
+  TStringID reason;
+  if (again == Outcome::Fitted && IsPlausibleFinalOutline(*BD.Umrandung, limb, SmallestRatio(), reason)) return true;
+  CopyOutline(*BD.Umrandung, refused);
+  mLimb.Copy(&limb);
+  BD.Hinweis = note;
+  mBeltsGaveAngle = beltsGaveAngle, mBeltSigma = beltSigma, mSenseAxis = senseAxis;
+  return false;
 }
 
 // The belts and the limb each give the direction, and each is weighed by

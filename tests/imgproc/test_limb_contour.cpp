@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -191,6 +192,44 @@ TEST(LimbContour, TheCorrectedOutlineStaysNearTheLimbEllipse) {
     if (!c.plausible) {
       EXPECT_EQ(reason, c.reason) << c.name;
     }
+  }
+}
+
+// A disc darkened towards its limb (brightness as mu^1.3) and dimmed linearly
+// towards one side, as processing leaves it: the sky's threshold, one for the
+// whole picture, is crossed further inside the limb on the dim side, and an
+// outline through those crossings lies 3.1 px off towards the bright side on
+// a disc of radius 160 dimmed to 0.4 (1.3 px where dimmed to 0.6). Scaled by
+// the disc's brightness along each ray, the threshold is crossed nearly alike
+// all round: 0.23 and 0.12 px, and the same outline where nothing is dimmed.
+TEST(LimbContour, TheThresholdFollowsTheDiscsBrightnessAroundTheLimb) {
+  constexpr double kSky = 1000, kDisc = 50000, kThreshold = kSky + 0.1 * kDisc;
+  constexpr double cx = 200.3, cy = 199.6, R = 160;
+  struct Case {
+    double dimLeast, dimDeg;
+  } const cases[] = {{1, 0}, {0.4, 0}, {0.4, 135}, {0.6, 250}};
+  for (const Case& c : cases) {
+    const double ux = std::cos(c.dimDeg * std::numbers::pi / 180), uy = std::sin(c.dimDeg * std::numbers::pi / 180);
+    const auto image = MakeImage(400, 400, [&](int32_t x, int32_t y) {
+      double sum = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          const double dx = x + (i - 1) / 3.0 - cx, dy = y + (j - 1) / 3.0 - cy, rr = (dx * dx + dy * dy) / (R * R);
+          const double along = std::clamp((dx * ux + dy * uy) / R, -1.0, 1.0);
+          if (rr < 1) sum += std::pow(1 - rr, 0.65) * (c.dimLeast + (1 - c.dimLeast) * (1 - along) / 2);
+        }
+      return Grey(int64_t(std::nearbyint(kSky + kDisc * sum / 9)));
+    });
+    // Handed the outline as a threshold's contour leaves it, smaller and
+    // towards the bright side.
+    EllipseT e;
+    Fill(e, Shape{cx + 0.5 - 3 * ux, cy + 0.5 - 3 * uy, R - 6});
+    ASSERT_TRUE(MoveOutlineToLocalThreshold(*image, _Green_Channel, kThreshold, kSky, e)) << c.dimLeast;
+    EXPECT_LE(std::hypot(e.mX0 - cx - 0.5, e.mY0 - cy - 0.5), c.dimLeast < 0.5 ? 0.3 : 0.15)
+        << c.dimLeast << " at " << c.dimDeg;
+    // The crossing lies 2.4 px inside the limb where the disc is undimmed.
+    EXPECT_NEAR(e.mA, R - 2.5, 0.3) << c.dimLeast << " at " << c.dimDeg;
+    EXPECT_NEAR(e.mB, e.mA, 0.2) << c.dimLeast << " at " << c.dimDeg;
   }
 }
 

@@ -88,9 +88,8 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 
 // Limbs no law explains are refused, not given a wrong outline; a disc
 // beside each whose limb was found keeps its fit.
-// - A disc dimmed to 0.44 on one side (seed 3) whose limb match found no
-//   limb on profiles that lay in the picture: the corrected outline stood,
-//   21 px off, and was reported as a fit.
+// - A disc dimmed to 0.59 on one side (seed 3): its limb match finds the
+//   limb on the profiles in the picture and keeps its fit.
 // - Discs of the cut and all-together kinds (seeds 1 and 4, drawn from those
 //   kinds alone) whose outline came to rest where a share of the profiles
 //   found their limb only at the end of the offsets tried (15-23 % of them;
@@ -130,12 +129,44 @@ TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
-                         testing::Values(LimbFoundRow{3, "dim_r750_rot86.7_", true, false},
-                                         LimbFoundRow{3, "dim_r750_rot45.6_", false, false},
+                         testing::Values(LimbFoundRow{3, "dim_r750_rot45.6_", false, false},
                                          LimbFoundRow{4, "all_r400_rot133.2_", true, true},
                                          LimbFoundRow{1, "all_r750_rot17.5_", true, true},
                                          LimbFoundRow{3, "all_r560_rot30.4_", false, true},
                                          LimbFoundRow{1, "all_r560_rot53.2_", false, true}));
+
+// Beyond what the set draws: discs darkened steeply to their limb (Minnaert's
+// k 1.2) at a phase of 11 degrees and dimmed to 0.1-0.25 towards the
+// terminator, whose first outline lies beyond the reach of the limb's match:
+// each was refused as a limb no law explains. Started again from the
+// threshold scaled by the disc's brightness along each ray, the two less
+// dimmed are fitted (the one of radius 750 shows a limb blurred by 8.4 px on
+// its scaled outline); the one dimmed to 0.1 is refused still or fitted
+// within the goals, never given a wrong outline.
+TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThreshold) {
+  TEnglishTexts english;
+  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
+  ASSERT_GT(unclear.size(), 20u) << unclear;
+  struct Case {
+    double radius, dimLeast;
+    bool fitted;
+    double centre, semiAxis, angle;  // the bounds of its fit
+  } const cases[] = {
+      {400, 0.15, true, 0.3, 0.15, 0.05}, {750, 0.25, true, 0.2, 0.1, 0.05}, {750, 0.1, false, 0.5, 0.6, 0.5}};
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.radius, 86.7, -11, 1.9, 0.003, true, 77);
+    s.minnaert = 1.2, s.photons = 20000, s.orie = _SR;
+    s.weather = imgtest::DrawWeather(5, 1.0, 40);
+    s.processing.on = true, s.processing.dimLeast = c.dimLeast, s.processing.dimDeg = 160;
+    char name[48];
+    std::snprintf(name, sizeof name, "r%.0f, dim %.2f", c.radius, c.dimLeast);
+    const imgtest::FitSetRow r = imgtest::MeasureProcessedFit({{name, s}, Processed::Dim, false});
+    if (c.fitted || r.ok)
+      imgtest::ExpectFitWithin(r, c.centre, c.semiAxis, c.angle);
+    else
+      EXPECT_NE(r.message.find(unclear), std::string::npos) << name << ": " << r.message;
+  }
+}
 
 // Skies cut to black at 5-12 % of the disc's brightness (the cut kind's
 // draws of seeds 1 and 2, radius 160-560), where the sky below the cut that
@@ -213,6 +244,13 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
 // showed as the terminator by the mirrored points and by the rings alike,
 // 1.2 px off; the lighting's own pattern read past the fall of the light
 // shows no lit side there, and the belts give the sense.
+// A disc dimmed to 0.44 at a phase of 9 degrees (seed 3, radius 750), whose
+// dim side and terminator fall on one quarter of the limb: the sky's
+// threshold, one for the whole picture, traced that quarter up to 50 px
+// inside the limb, and the outline the limb's match started from lay 21 px
+// off, beyond its reach: first reported as a fit 21 px off, then refused as
+// a limb no law explains. Started again from the threshold scaled by the
+// disc's brightness along each ray, the match finds the limb.
 class DimmedDiscs : public testing::TestWithParam<FitBoundsRow> {};
 
 TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
@@ -226,7 +264,8 @@ TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedDiscs,
                          testing::Values(FitBoundsRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05},
-                                         FitBoundsRow{4, "dim_r250_rot43.2_", 0.15, 0.15, 0.1}));
+                                         FitBoundsRow{4, "dim_r250_rot43.2_", 0.15, 0.15, 0.1},
+                                         FitBoundsRow{3, "dim_r750_rot86.7_", 0.15, 0.2, 0.06}));
 
 // Discs dimmed to a fifth of the light on one side, the fall of the light
 // across the equator's diagonal, Minnaert's k 1.25 at a phase of -11
