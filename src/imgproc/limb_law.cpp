@@ -705,8 +705,6 @@ size_t GroupAlongLimb(std::vector<Profile*>& ready, int32_t n, std::vector<Profi
   return group;
 }
 
-// Chooses the law and the blur on the ready profiles of a round (n profiles
-// around the limb); local: near the law and blur given.
 // The sky below the black level: the level, one for the picture, under
 // which the chosen profiles match the law and blur given best. Left free in
 // each profile, the sky and the limb's offset trade against each other on
@@ -737,8 +735,47 @@ double SkyBelowCut(const std::vector<Profile*>& chosen, const Frame& f, const La
   return r1 <= r2 ? x1 : x2;
 }
 
+// The sharpening mask above a sky cut to black, with the law and the blur
+// refined about it. The mask's dark ring outside the limb lies below the
+// cut, but its bright rim inside remains: left out of the model, the rim
+// drew the law and the sky (and with them the radius, 0.5-1.6 px small on
+// sharpened discs) towards a steeper edge. Not taken:
+// - at the widest blur of the scale, before or after: there the mask and the
+//   blur trade without bound, and a picture whose blur the coarser scale
+//   reads (a real, wavelet-sharpened one) was refused as explained by no
+//   law;
+// - narrower than the match's length: such a mask steepened a blur chosen
+//   near none on unsharpened cut skies (semi-axis +0.3 -> +0.7 px), where
+//   the ones sharpening leaves were 2-5 lengths wide;
+// - where it takes away more than nine tenths of the residual: on sharpened
+//   discs it took away a seventh to three fifths, on a real wavelet-sharpened
+//   picture three quarters; a mask that took away 98 % fitted a limb whose
+//   match otherwise ran out of reach, 2.7 px too large, instead of refusing
+//   it.
+void MaskAboveCut(const std::vector<Profile*>& chosen, Frame& f, Law& law, double& sigma) {
+  constexpr double kMaskAtMost = 0.1;
+  const Law heldLaw = law;
+  const double heldSigma = sigma;
+  f.maskWidth = f.maskAmount = 0;
+  if (AtWidestBlur(sigma)) return;
+  std::vector<std::vector<double>> sharp(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
+  const double plain = Residual(chosen, sharp, sigma, f, false);
+  ChooseMask(chosen, f, law, sigma);
+  if (f.maskWidth < 1 - 1e-9 || AtWidestBlur(sigma)) {
+    law = heldLaw, sigma = heldSigma, f.maskWidth = f.maskAmount = 0;
+    return;
+  }
+  for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
+  if (Residual(chosen, sharp, sigma, f, false) < kMaskAtMost * plain)
+    law = heldLaw, sigma = heldSigma, f.maskWidth = f.maskAmount = 0;
+}
+
+// Chooses the law and the blur (and above a cut sky the sky) on the ready
+// profiles of a round (n around the limb); local: near the law and blur
+// given. Above a cut sky the sharpening mask is sought only with seekMask.
 void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, Frame& f,
-                   int32_t n, bool local, Law& law, double& sigma) {
+                   int32_t n, bool local, Law& law, double& sigma, bool seekMask) {
   // Belts crossing a profile change its shape as a law would: the law is
   // chosen on the profiles that run inwards within one zone, near the poles
   // and at the ends of the equator.
@@ -772,9 +809,16 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
     if (!local) ChooseMask(choice, f, law, sigma);
     return;
   }
-  // A cut sky: the law and the sky each chosen with the other held.
+  // A cut sky: the law and the sky each chosen with the other held. They are
+  // first chosen with the mask the last outline found (chosen as if
+  // unsharpened, the rim inside the limb drew the sky deep before the mask
+  // was sought: a sharpened disc of radius 250 read 1.7 px small).
   if (!std::isfinite(f.sky)) ChooseLaw(choice, f, false, law, sigma);
   f.sky = SkyBelowCut(choice, f, law, sigma);
+  if (seekMask)
+    MaskAboveCut(choice, f, law, sigma);
+  else
+    f.maskWidth = f.maskAmount = 0;
   ChooseLaw(choice, f, local, law, sigma);
   // Held in turn, each moves the other along a valley of equal matches.
   for (int turn = 0; turn < 3; ++turn) {
@@ -1202,6 +1246,14 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // limb, and held from then on (NaN where the residual's is kept).
   double heldSky = std::numeric_limits<double>::quiet_NaN();
   bool skySought = false;
+  // Above a cut sky, the sharpening mask is sought on the first choice, and
+  // on later ones only while every choice before found one. Found on a moved
+  // outline where the last one showed none, it is one of many that the mask,
+  // the sky and the law trade along a valley of equal matches, not the
+  // picture's: on a real wavelet-sharpened picture (radius 53) the first
+  // choice found none, the second a mask 2.5-4 wide, and with it the radius
+  // read 53.0-54.5 where without 53.6, as the time changed by seconds.
+  bool seekMask = true;
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -1237,13 +1289,15 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       }
       if (int32_t(farReady.size()) < kLeastProfiles) return unread();
       // Chosen afresh each time: the law and the sky chosen on an outline
-      // far inside hold each other where they were.
+      // far inside hold each other where they were. The mask chosen with
+      // them is the limb's match's too.
       deep.sky = std::numeric_limits<double>::quiet_NaN();
-      ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma);
-      f.sky = deep.sky;
+      ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma, seekMask);
+      f.sky = deep.sky, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
+      seekMask = deep.maskWidth > 0;
       ++choices;
     } else if (choose) {
-      ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma);
+      ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma, seekMask);
       ++choices;
     }
     // Noise on a limb that darkens to the sky draws a single profile's match

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 //   gave the outline of the rest, 0.3-3.5 px off in the centre and 1.4-5.7 px
 //   in the semi-axis. Discs whose profiles nearly all found their limb within
 //   reach (4-5 % at the end of it) keep their fit.
+// - A disc of the cut kind (seed 2, the whole set) cut at 16 %, fitted 1.1 px
+//   off in the centre where the model drew no sharpening ring above the cut.
 struct LimbFoundRow {
   uint64_t seed;
   const char* name;
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
                                          LimbFoundRow{4, "all_r400_rot133.2_", true, true},
                                          LimbFoundRow{1, "all_r750_rot17.5_", true, true},
                                          LimbFoundRow{3, "all_r560_rot30.4_", false, true},
-                                         LimbFoundRow{1, "all_r560_rot53.2_", false, true}));
+                                         LimbFoundRow{1, "all_r560_rot53.2_", false, true},
+                                         LimbFoundRow{2, "cut_r250_rot141.5_", true, false}));
 
 // Beyond what the set draws: discs darkened steeply to their limb (Minnaert's
 // k 1.2) at a phase of 11 degrees and dimmed to 0.1-0.25 towards the
@@ -174,11 +177,17 @@ TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThresho
 // the one under which the limb's offsets agree on one outline. The last
 // row's offsets spread too widely about one outline to tell the sky (their
 // least spread read it -1.27 px), and it keeps the sky that matched best.
+//
+// Sharpened discs above a cut sky (the all-together kind: seed 3 drawn from
+// the cut and all-together kinds alone, seeds 2 and 4 from the whole set),
+// where the model drew no sharpening ring: the rim inside the limb drew the
+// semi-axis 0.5-1.6 px small and the centre up to 0.9 px off.
 // A disc of the set by its seed and name, and the bounds its fit keeps.
 struct FitBoundsRow {
   uint64_t seed;
   const char* name;
   double centre, semiAxis, angle;  // the bounds: pixels, pixels, degrees
+  bool wholeSet = false;           // drawn from the whole set, not from its kind alone
 };
 
 void PrintTo(const FitBoundsRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
@@ -188,7 +197,9 @@ class CutSkies : public testing::TestWithParam<FitBoundsRow> {};
 TEST_P(CutSkies, KeepTheRadius) {
   const FitBoundsRow& row = GetParam();
   const std::vector<imgtest::ProcessedCase> set =
-      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Cut, Processed::All});
+      row.wholeSet ? imgtest::ProcessedJupiterSet(1, row.seed)
+                   : imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000},
+                                                  {Processed::Cut, Processed::All});
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
   ASSERT_NE(c, nullptr) << row.name;
   imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
@@ -198,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                          testing::Values(FitBoundsRow{1, "cut_r560_rot136.7_", 0.25, 0.3, 0.15},
                                          FitBoundsRow{2, "cut_r160_rot78.1_", 0.35, 0.3, 0.15},
                                          FitBoundsRow{2, "cut_r250_rot148.0_", 0.25, 0.45, 0.15},
-                                         FitBoundsRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15}));
+                                         FitBoundsRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15},
+                                         FitBoundsRow{3, "all_r400_rot132.3_", 0.3, 0.45, 0.15},
+                                         FitBoundsRow{2, "all_r560_rot144.6_", 0.4, 0.35, 0.15, true},
+                                         FitBoundsRow{4, "all_r250_rot29.7_", 0.3, 0.25, 0.25, true}));
 
 // A disc dimmer towards one side (a linear fall of the light from one limb to
 // the other, as dispersion, a gradient or processing leave it), in several
