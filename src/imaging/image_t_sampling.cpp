@@ -561,8 +561,9 @@ __attribute__((always_inline)) inline void PrefetchTaps(const PixelGrid& g, doub
 // destination keeps its info bits. Blocks of rows are worked in strips of
 // columns: a turned copy walks across many source rows, and a strip keeps
 // them in the cache from one destination row to the next. A piece of work is
-// a block's run of a few strips, small enough for the threads to share out
-// evenly.
+// a block's run of sixteen strips: on 15 threads pieces of four and eight
+// strips kept the threads at 0.71-0.75 and 0.80-0.82 of as many one-thread
+// copies, sixteen at 0.81-0.88 (64 pieces of a 2000 x 2000 copy).
 //
 // The source is read along slanted lines, which the processor's own
 // prefetching does not follow, and each row of a strip is a short run: every
@@ -572,7 +573,7 @@ __attribute__((always_inline)) inline void PrefetchTaps(const PixelGrid& g, doub
 // that row will read, are asked for.
 template <class Sample, class Quad>
 void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
-  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 8 * kStripColumns, kAhead = 2;
+  constexpr int32_t kBlockRows = 64, kStripColumns = 64, kPieceColumns = 16 * kStripColumns, kAhead = 2;
   const int32_t yFirst = job.area.yFirst, yLast = job.area.yLast, xFirst = job.area.xFirst, xLast = job.area.xLast;
   const int32_t targetWidth = job.targetWidth, targetHeight = job.targetHeight;
   uint64_t* const target = job.target;
