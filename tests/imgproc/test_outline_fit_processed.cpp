@@ -18,6 +18,26 @@ namespace {
 
 using imgtest::Processed;
 
+// The message is the fit's refusal of a limb no law explains (under the
+// English texts).
+void ExpectLimbUnclear(const std::string& message, const std::string& name) {
+  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
+  ASSERT_GT(unclear.size(), 20u) << unclear;
+  EXPECT_NE(message.find(unclear), std::string::npos) << name << ": " << message;
+}
+
+// A disc beyond what the set draws: darkened by Minnaert's k towards its
+// limb at a phase of -11 degrees, one side dimmed to dimLeast (the dim
+// limb's direction dimDeg from the picture's x axis).
+imgtest::DiscSpec DimmedBeyondTheSet(double radius, double rotDeg, double blur, double k, double dimLeast,
+                                     double dimDeg, bool south) {
+  imgtest::DiscSpec s = imgtest::JupiterDisc(radius, rotDeg, -11, blur, 0.003, true, 77);
+  s.minnaert = k, s.photons = 20000, s.orie = south ? _SR : _NR;
+  s.weather = imgtest::DrawWeather(5, 1.0, 40);
+  s.processing.on = true, s.processing.dimLeast = dimLeast, s.processing.dimDeg = dimDeg;
+  return s;
+}
+
 struct ProcessedRow {
   Processed kind;
   double radius;  // of the set's radii
@@ -71,8 +91,6 @@ class UnreadCutLimbs : public testing::TestWithParam<const char*> {};
 
 TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
   TEnglishTexts english;
-  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
-  ASSERT_GT(unclear.size(), 20u) << unclear;
   const std::vector<imgtest::ProcessedCase> set = imgtest::ProcessedJupiterSet(1, 1);
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, GetParam());
   ASSERT_NE(c, nullptr) << GetParam();
@@ -80,7 +98,7 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
   if (r.ok)
     imgtest::ExpectFitWithin(r, 0.5, 0.6, 0.5);
   else
-    EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
+    ExpectLimbUnclear(r.message, r.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
@@ -113,8 +131,6 @@ class LimbsNotFound : public testing::TestWithParam<LimbFoundRow> {};
 TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
   const LimbFoundRow& row = GetParam();
   TEnglishTexts english;
-  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
-  ASSERT_GT(unclear.size(), 20u) << unclear;
   const std::vector<imgtest::ProcessedCase> set =
       row.cutKinds ? imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000},
                                                   {Processed::Cut, Processed::All})
@@ -127,7 +143,7 @@ TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
     return;
   }
   EXPECT_FALSE(r.ok) << r.name << ": centre " << r.centre << ", semi-axis " << r.radius;
-  EXPECT_NE(r.message.find(unclear), std::string::npos) << r.name << ": " << r.message;
+  ExpectLimbUnclear(r.message, r.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
@@ -148,8 +164,6 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
 // within the goals, never given a wrong outline.
 TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThreshold) {
   TEnglishTexts english;
-  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
-  ASSERT_GT(unclear.size(), 20u) << unclear;
   struct Case {
     double radius, dimLeast;
     bool fitted;
@@ -157,17 +171,14 @@ TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThresho
   } const cases[] = {
       {400, 0.15, true, 0.3, 0.15, 0.05}, {750, 0.25, true, 0.2, 0.1, 0.05}, {750, 0.1, false, 0.5, 0.6, 0.5}};
   for (const Case& c : cases) {
-    imgtest::DiscSpec s = imgtest::JupiterDisc(c.radius, 86.7, -11, 1.9, 0.003, true, 77);
-    s.minnaert = 1.2, s.photons = 20000, s.orie = _SR;
-    s.weather = imgtest::DrawWeather(5, 1.0, 40);
-    s.processing.on = true, s.processing.dimLeast = c.dimLeast, s.processing.dimDeg = 160;
+    const imgtest::DiscSpec s = DimmedBeyondTheSet(c.radius, 86.7, 1.9, 1.2, c.dimLeast, 160, true);
     char name[48];
     std::snprintf(name, sizeof name, "r%.0f, dim %.2f", c.radius, c.dimLeast);
     const imgtest::FitSetRow r = imgtest::MeasureProcessedFit({{name, s}, Processed::Dim, false});
     if (c.fitted || r.ok)
       imgtest::ExpectFitWithin(r, c.centre, c.semiAxis, c.angle);
     else
-      EXPECT_NE(r.message.find(unclear), std::string::npos) << name << ": " << r.message;
+      ExpectLimbUnclear(r.message, name);
   }
 }
 
@@ -308,12 +319,8 @@ class StronglyDimmedDiscs : public testing::TestWithParam<StrongDimRow> {};
 TEST_P(StronglyDimmedDiscs, KeepTheBeltsDirectionOrAreRefused) {
   const StrongDimRow& row = GetParam();
   TEnglishTexts english;
-  const std::string unclear = OrbelText(nullptr, _OrbelLimbUnclear).toStdString();
-  ASSERT_GT(unclear.size(), 20u) << unclear;
-  imgtest::DiscSpec s = imgtest::JupiterDisc(row.radius, row.rotDeg, -11, 2.0, 0.003, true, 77);
-  s.minnaert = 1.25, s.photons = 20000, s.orie = row.south ? _SR : _NR;
-  s.weather = imgtest::DrawWeather(5, 1.0, 40);
-  s.processing.on = true, s.processing.dimLeast = 0.2, s.processing.dimDeg = row.dimDeg - row.rotDeg;
+  const imgtest::DiscSpec s =
+      DimmedBeyondTheSet(row.radius, row.rotDeg, 2.0, 1.25, 0.2, row.dimDeg - row.rotDeg, row.south);
   char name[96];
   std::snprintf(name, sizeof name, "r%.0f rot %.1f %s, dimmed to 0.2 at %.0f deg from the equator", row.radius,
                 row.rotDeg, row.south ? "south up" : "north up", row.dimDeg);
@@ -323,7 +330,7 @@ TEST_P(StronglyDimmedDiscs, KeepTheBeltsDirectionOrAreRefused) {
     return;
   }
   EXPECT_FALSE(r.ok) << name << ": centre " << r.centre << ", angle " << r.angle;
-  EXPECT_NE(r.message.find(unclear), std::string::npos) << name << ": " << r.message;
+  ExpectLimbUnclear(r.message, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, StronglyDimmedDiscs,
