@@ -175,6 +175,16 @@ constexpr double kFurthestOut = 0.1;
 constexpr int kPasses = 3;
 constexpr double kSettled = 0.1;
 
+// The outline takes the fitted ellipse's geometry and its conic's
+// coefficients, keeping the rest (sense, tilt) of its own.
+bool TakeFitted(const EllipseT& fitted, EllipseT& e) {
+  if (e.mP.IsAbsent() && !AllocVector(e.mP, 6)) return false;
+  e.mX0 = fitted.mX0, e.mY0 = fitted.mY0, e.mA = fitted.mA, e.mB = fitted.mB, e.mPhiRad = fitted.mPhiRad;
+  e.mAspekt = fitted.mAspekt;
+  for (int i = 1; i <= 6; ++i) e.mP[i] = fitted.mP[i];
+  return true;
+}
+
 // One pass: the crossings on rays through the outline handed in, and the
 // ellipse fitted to them.
 bool LocalThresholdPass(const ImageT& image, ChannelT channel, double threshold, double sky, EllipseT& e) {
@@ -244,11 +254,7 @@ bool LocalThresholdPass(const ImageT& image, ChannelT channel, double threshold,
   if (samples.size() < 16 || samples.size() * 2 < rays.size()) return false;
   EllipseT fitted;
   if (!FitSamples(samples, fitted) || !Finite(fitted)) return false;
-  if (e.mP.IsAbsent() && !AllocVector(e.mP, 6)) return false;
-  e.mX0 = fitted.mX0, e.mY0 = fitted.mY0, e.mA = fitted.mA, e.mB = fitted.mB, e.mPhiRad = fitted.mPhiRad;
-  e.mAspekt = fitted.mAspekt;
-  for (int i = 1; i <= 6; ++i) e.mP[i] = fitted.mP[i];
-  return true;
+  return TakeFitted(fitted, e);
 }
 
 }  // namespace
@@ -295,11 +301,7 @@ bool MoveOutlineToSteepestFall(const ImageT& image, ChannelT channel, EllipseT& 
   std::erase_if(samples, [weak](const LimbSample& p) { return p.strength < weak; });
   EllipseT fitted;
   if (samples.size() < 16 || !FitSamples(samples, fitted) || !Finite(fitted)) return false;
-  if (e.mP.IsAbsent() && !AllocVector(e.mP, 6)) return false;
-  e.mX0 = fitted.mX0, e.mY0 = fitted.mY0, e.mA = fitted.mA, e.mB = fitted.mB, e.mPhiRad = fitted.mPhiRad;
-  e.mAspekt = fitted.mAspekt;
-  for (int i = 1; i <= 6; ++i) e.mP[i] = fitted.mP[i];
-  return true;
+  return TakeFitted(fitted, e);
 }
 
 bool TouchesPictureBorder(const RegionenT& r, int32_t width, int32_t height) {
