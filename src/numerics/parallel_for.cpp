@@ -25,6 +25,12 @@ constexpr int kSlots = 64;
 // the last chunk of its loop: back-to-back loops (rows of one picture after
 // another) then start and end without waking anybody.
 constexpr std::chrono::microseconds kSpinTime{50};
+// How long a caller whose chunks are all taken polls for the last ones to
+// end before it sleeps. Its processor has nothing else of the loop to do,
+// and a caller asleep there woke a median 74 us after the last piece of a
+// turned copy of 2.7 ms on 15 threads (4 us polling): the workers' pieces
+// end within a piece's length of one another, a few hundred microseconds.
+constexpr std::chrono::microseconds kLastChunksSpinTime{1000};
 
 using TChunk = std::pair<int32_t, int32_t>;
 
@@ -220,11 +226,11 @@ int FillChunks(int32_t from, int32_t to, int processors, TChunk* out) {
   return static_cast<int>(n);
 }
 
-// Polls `ready` for kSpinTime; true as soon as it holds. Waking a sleeping
+// Polls `ready` for `time`; true as soon as it holds. Waking a sleeping
 // thread costs tens of microseconds on a busy machine, more than most waits.
 template <class Ready>
-bool SpinUntil(Ready&& ready) {
-  const auto end = std::chrono::steady_clock::now() + kSpinTime;
+bool SpinUntil(Ready&& ready, std::chrono::microseconds time = kSpinTime) {
+  const auto end = std::chrono::steady_clock::now() + time;
   for (;;) {
     for (int round = 0; round < 64; ++round) {
       if (ready()) return true;
@@ -491,7 +497,7 @@ void Run(const std::function<void(int32_t)>& proc, const Plan& plan, bool shared
     tPlace = -1;
   }
   // Chunks still running on workers: wait for the last one to finish.
-  SpinUntil([&] { return slot->remaining.load(std::memory_order_acquire) == 0; });
+  SpinUntil([&] { return slot->remaining.load(std::memory_order_acquire) == 0; }, kLastChunksSpinTime);
   for (int left = slot->remaining.load(std::memory_order_acquire); left != 0;
        left = slot->remaining.load(std::memory_order_acquire)) {
     slot->remaining.wait(left, std::memory_order_acquire);
