@@ -117,11 +117,17 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 //   reach (4-5 % at the end of it) keep their fit.
 // - A disc of the cut kind (seed 2, the whole set) cut at 16 %, fitted 1.1 px
 //   off in the centre where the model drew no sharpening ring above the cut.
+// - Small discs of the all-together kind (drawn from that kind alone) whose
+//   JPEG left specks a level or two above black in the cut sky: the sky
+//   that matched best lay at black itself, where the residual still fell,
+//   and the fit gave the semi-axis 3.0-5.6 px small and the centre 2.8-3.1 px
+//   off. A disc of that kind whose sky lay below black keeps its fit.
 struct LimbFoundRow {
   uint64_t seed;
   const char* name;
   bool refused;
-  bool cutKinds;  // drawn from the cut and all-together kinds alone
+  bool cutKinds;          // drawn from the cut and all-together kinds alone
+  bool allAlone = false;  // drawn from the all-together kind alone
 };
 
 void PrintTo(const LimbFoundRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
@@ -131,10 +137,11 @@ class LimbsNotFound : public testing::TestWithParam<LimbFoundRow> {};
 TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
   const LimbFoundRow& row = GetParam();
   TEnglishTexts english;
+  const std::vector<double> radii = {100, 160, 250, 400, 560, 750, 1000};
   const std::vector<imgtest::ProcessedCase> set =
-      row.cutKinds ? imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000},
-                                                  {Processed::Cut, Processed::All})
-                   : imgtest::ProcessedJupiterSet(1, row.seed);
+      row.allAlone   ? imgtest::ProcessedJupiterSet(1, row.seed, radii, {Processed::All})
+      : row.cutKinds ? imgtest::ProcessedJupiterSet(1, row.seed, radii, {Processed::Cut, Processed::All})
+                     : imgtest::ProcessedJupiterSet(1, row.seed);
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
   ASSERT_NE(c, nullptr) << row.name;
   const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
@@ -152,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
                                          LimbFoundRow{1, "all_r750_rot17.5_", true, true},
                                          LimbFoundRow{3, "all_r560_rot30.4_", false, true},
                                          LimbFoundRow{1, "all_r560_rot53.2_", false, true},
-                                         LimbFoundRow{2, "cut_r250_rot141.5_", true, false}));
+                                         LimbFoundRow{2, "cut_r250_rot141.5_", true, false},
+                                         LimbFoundRow{1, "all_r250_rot3.6_", true, false, true},
+                                         LimbFoundRow{2, "all_r160_rot143.0_", true, false, true},
+                                         LimbFoundRow{3, "all_r160_rot20.9_", true, false, true},
+                                         LimbFoundRow{5, "all_r560_rot36.1_", false, false, true}));
 
 // Beyond what the set draws: discs darkened steeply to their limb (Minnaert's
 // k 1.2) at a phase of 11 degrees and dimmed to 0.1-0.25 towards the
