@@ -122,12 +122,15 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 //   that matched best lay at black itself, where the residual still fell,
 //   and the fit gave the semi-axis 3.0-5.6 px small and the centre 2.8-3.1 px
 //   off. A disc of that kind whose sky lay below black keeps its fit.
+// The kinds a row's disc is drawn among (the draws follow one another
+// through the set).
+enum class Drawn { WholeSet, CutKinds, AllAlone };
+
 struct LimbFoundRow {
   uint64_t seed;
   const char* name;
   bool refused;
-  bool cutKinds;          // drawn from the cut and all-together kinds alone
-  bool allAlone = false;  // drawn from the all-together kind alone
+  Drawn drawn;
 };
 
 void PrintTo(const LimbFoundRow& row, std::ostream* out) { *out << row.name << " (seed " << row.seed << ")"; }
@@ -139,9 +142,10 @@ TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
   TEnglishTexts english;
   const std::vector<double> radii = {100, 160, 250, 400, 560, 750, 1000};
   const std::vector<imgtest::ProcessedCase> set =
-      row.allAlone   ? imgtest::ProcessedJupiterSet(1, row.seed, radii, {Processed::All})
-      : row.cutKinds ? imgtest::ProcessedJupiterSet(1, row.seed, radii, {Processed::Cut, Processed::All})
-                     : imgtest::ProcessedJupiterSet(1, row.seed);
+      row.drawn == Drawn::AllAlone ? imgtest::ProcessedJupiterSet(1, row.seed, radii, {Processed::All})
+      : row.drawn == Drawn::CutKinds
+          ? imgtest::ProcessedJupiterSet(1, row.seed, radii, {Processed::Cut, Processed::All})
+          : imgtest::ProcessedJupiterSet(1, row.seed);
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
   ASSERT_NE(c, nullptr) << row.name;
   const imgtest::FitSetRow r = imgtest::MeasureProcessedFit(*c);
@@ -154,16 +158,16 @@ TEST_P(LimbsNotFound, AreRefusedNotGivenAWrongOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
-                         testing::Values(LimbFoundRow{3, "dim_r750_rot45.6_", false, false},
-                                         LimbFoundRow{4, "all_r400_rot133.2_", true, true},
-                                         LimbFoundRow{1, "all_r750_rot17.5_", true, true},
-                                         LimbFoundRow{3, "all_r560_rot30.4_", false, true},
-                                         LimbFoundRow{1, "all_r560_rot53.2_", false, true},
-                                         LimbFoundRow{2, "cut_r250_rot141.5_", true, false},
-                                         LimbFoundRow{1, "all_r250_rot3.6_", true, false, true},
-                                         LimbFoundRow{2, "all_r160_rot143.0_", true, false, true},
-                                         LimbFoundRow{3, "all_r160_rot20.9_", true, false, true},
-                                         LimbFoundRow{5, "all_r560_rot36.1_", false, false, true}));
+                         testing::Values(LimbFoundRow{3, "dim_r750_rot45.6_", false, Drawn::WholeSet},
+                                         LimbFoundRow{4, "all_r400_rot133.2_", true, Drawn::CutKinds},
+                                         LimbFoundRow{1, "all_r750_rot17.5_", true, Drawn::CutKinds},
+                                         LimbFoundRow{3, "all_r560_rot30.4_", false, Drawn::CutKinds},
+                                         LimbFoundRow{1, "all_r560_rot53.2_", false, Drawn::CutKinds},
+                                         LimbFoundRow{2, "cut_r250_rot141.5_", true, Drawn::WholeSet},
+                                         LimbFoundRow{1, "all_r250_rot3.6_", true, Drawn::AllAlone},
+                                         LimbFoundRow{2, "all_r160_rot143.0_", true, Drawn::AllAlone},
+                                         LimbFoundRow{3, "all_r160_rot20.9_", true, Drawn::AllAlone},
+                                         LimbFoundRow{5, "all_r560_rot36.1_", false, Drawn::AllAlone}));
 
 // Beyond what the set draws: discs darkened steeply to their limb (Minnaert's
 // k 1.2) at a phase of 11 degrees and dimmed to 0.1-0.25 towards the
