@@ -695,3 +695,137 @@ bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double backgr
   }
   return std::fabs(turn) < 1.5 * kDeg;
 }
+
+namespace {
+
+using ScanSample = BrightnessDirection::Sample;
+
+// How much of the disc's log brightness, less each column's lighting (a
+// cubic in the sine of latitude), the latitude explains under the angle phi
+// (the outline's mPhiRad): the pooled profile's sum of squares over the
+// rest. The belts run along latitude at every longitude, so their profiles
+// pile up only at the equator's direction; the sine of latitude suffices.
+double LatitudeShare(const std::vector<ScanSample>& samples, double phi, double q) {
+  constexpr int32_t kBins = 72;
+  const double top = std::sin(kBrightLatitudes * kDeg);
+  const double c = std::cos(phi), s = std::sin(phi);
+  struct Moments {
+    double m[7] = {}, r[4] = {};
+  };
+  std::array<Moments, kBrightColumns> columns{};
+  const auto place = [&](const ScanSample& p, double& x, double& y) {
+    x = p.x * c + p.y * s, y = (p.y * c - p.x * s) / q;
+    return std::fabs(x) < kBrightReach && std::fabs(y) <= top && x * x + y * y < 0.94 * 0.94;
+  };
+  const auto columnOf = [](double x) {
+    return std::min(kBrightColumns - 1, int32_t((x + kBrightReach) / (2 * kBrightReach) * kBrightColumns));
+  };
+  for (const ScanSample& p : samples) {
+    double x, y;
+    if (!place(p, x, y)) continue;
+    Moments& m = columns[size_t(columnOf(x))];
+    double t = 1;
+    for (int k = 0; k <= 6; ++k) {
+      m.m[k] += t;
+      if (k <= 3) m.r[k] += t * p.level;
+      t *= y;
+    }
+  }
+  std::array<std::array<double, 4>, kBrightColumns> fit{};
+  std::array<bool, kBrightColumns> fitted{};
+  for (int32_t k = 0; k < kBrightColumns; ++k) {
+    const Moments& m = columns[size_t(k)];
+    if (m.m[0] < 20) continue;
+    double a[4][5];
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) a[i][j] = m.m[i + j];
+      a[i][4] = m.r[i];
+    }
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i) {
+      int pivot = i;
+      for (int r = i + 1; r < 4; ++r)
+        if (std::fabs(a[r][i]) > std::fabs(a[pivot][i])) pivot = r;
+      if (!(std::fabs(a[pivot][i]) > 1e-12 * m.m[0])) ok = false;
+      if (!ok) break;
+      std::swap(a[i], a[pivot]);
+      for (int r = 0; r < 4; ++r) {
+        if (r == i) continue;
+        const double f = a[r][i] / a[i][i];
+        for (int j = i; j < 5; ++j) a[r][j] -= f * a[i][j];
+      }
+    }
+    if (!ok) continue;
+    for (int i = 0; i < 4; ++i) fit[size_t(k)][size_t(i)] = a[i][4] / a[i][i];
+    fitted[size_t(k)] = true;
+  }
+  std::array<double, kBins> sum{}, count{};
+  double total = 0;
+  for (const ScanSample& p : samples) {
+    double x, y;
+    if (!place(p, x, y)) continue;
+    const int32_t k = columnOf(x);
+    if (!fitted[size_t(k)]) continue;
+    const std::array<double, 4>& f = fit[size_t(k)];
+    const double e = p.level - (f[0] + y * (f[1] + y * (f[2] + y * f[3])));
+    const int32_t b = std::clamp(int32_t((y + top) / (2 * top) * kBins), 0, kBins - 1);
+    sum[size_t(b)] += e, count[size_t(b)] += 1, total += e * e;
+  }
+  double between = 0;
+  for (int32_t b = 0; b < kBins; ++b)
+    if (count[size_t(b)] > 0) between += sum[size_t(b)] * sum[size_t(b)] / count[size_t(b)];
+  const double within = total - between;
+  return within > 0 ? between / within : 0;
+}
+
+}  // namespace
+
+bool BrightnessDirection::Read(const ImageT& image, ChannelT channel, double background, const EllipseT& outline) {
+  mSamples.clear();
+  const double a = outline.mA, b = outline.mB;
+  if (!(a >= 8 && b > 0 && outline.mAspekt > 0) || !std::isfinite(outline.mX0) || !std::isfinite(outline.mY0))
+    return false;
+  const double r = std::min(a, b) * 0.94, longer = std::max(a, b);
+  mQ = std::min(a, b) / longer;
+  // About 15,000 pixels whatever the disc's size.
+  const int32_t stride = std::max(1, int32_t(std::sqrt(std::numbers::pi * r * r / 15000)));
+  const int32_t x0 = std::max(0, int32_t(outline.mX0 - r)), x1 = std::min(image.Spalten - 1, int32_t(outline.mX0 + r));
+  const int32_t y0 = std::max(0, int32_t(outline.mY0 - r)), y1 = std::min(image.Zeilen - 1, int32_t(outline.mY0 + r));
+  for (int32_t y = y0; y <= y1; y += stride)
+    for (int32_t x = x0; x <= x1; x += stride) {
+      const double dx = x - outline.mX0, dy = (y - outline.mY0) / outline.mAspekt;
+      if (dx * dx + dy * dy > r * r) continue;
+      int64_t p;
+      image.GetPoint(x, y, p);
+      const double level = imgproc::ChannelLevel(p, channel) - background;
+      if (!(level > 0)) continue;
+      mSamples.push_back({float(dx / longer), float(dy / longer), float(std::log(level))});
+    }
+  if (mSamples.size() >= 2000) return true;
+  mSamples.clear();
+  return false;
+}
+
+double BrightnessDirection::ShareAt(double phi) const {
+  return mSamples.empty() ? 0 : LatitudeShare(mSamples, phi, mQ);
+}
+
+double BrightnessDirection::Best(double& share) const {
+  share = 0;
+  if (mSamples.empty()) return 0;
+  // Steps of two degrees over the half turn (the belts' peak is some three
+  // degrees wide), then tenths around the best.
+  double best = 0, most = -1;
+  for (int32_t d = -90; d < 90; d += 2) {
+    const double v = ShareAt(d * kDeg);
+    if (v > most) most = v, best = d * kDeg;
+  }
+  const double coarse = best;
+  for (int32_t t = -12; t <= 12; ++t) {
+    const double phi = coarse + t * 0.1 * kDeg;
+    const double v = ShareAt(phi);
+    if (v > most) most = v, best = phi;
+  }
+  share = most;
+  return best;
+}

@@ -95,3 +95,27 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
 // degrees: the outline must lie within about a degree of the belts.
 bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double background, const EllipseT& outline,
                             double& turn, double& sigma);
+
+// The belts' direction read from the picture's brightness over the half
+// turn, whatever the pixel's scale. Read takes the disc's log level in the
+// channel less the sky's, within 0.94 of the outline's smaller semi-axis
+// (about 15,000 pixels; false on a disc too small to read). ShareAt(phi)
+// measures how much of it the latitude explains under the angle phi
+// (radians, as the outline's mPhiRad): in twelve columns along the trial
+// equator each less its own lighting (a cubic in the sine of latitude),
+// the pooled latitude bins' sum of squares over the rest. Best gives the
+// angle (within +-90 degrees) where that is largest, in steps of two
+// degrees and then tenths, and the measure there; 0 and 0 when nothing was read.
+class BrightnessDirection {
+ public:
+  struct Sample {
+    float x, y, level;  // place from the centre (of the longer semi-axis), log level
+  };
+  bool Read(const ImageT& image, ChannelT channel, double background, const EllipseT& outline);
+  double ShareAt(double phi) const;
+  double Best(double& share) const;
+
+ private:
+  std::vector<Sample> mSamples;
+  double mQ = 1;
+};

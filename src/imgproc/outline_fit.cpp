@@ -44,6 +44,17 @@ constexpr double kBlackSky = 300;
 // times more sharply: on dimmed discs at phases of 5-10 degrees they told
 // the senses apart by 1.27-1.36 only, the wrong way round.
 constexpr double kBeltsTellSense = 1.5;
+// The lines' direction yields to the brightness's where they lie further
+// apart than this (degrees; the belts' transform searches 10 degrees either
+// side of the lines' direction) and the latitude explains this many times
+// more of the brightness at the brightness's direction.
+constexpr double kDirectionsApartDeg = 8;
+constexpr double kBrightnessExplainsMore = 3;
+// Where the lines went astray, the belts' angle read on the skeleton yields
+// to the brightness's where they lie further apart than this (degrees) and
+// the latitude explains this many times more there.
+constexpr double kBeltsStrayDeg = 3;
+constexpr double kBeltsStrayExplainsMore = 1.5;
 // A linear fall of the light across the disc (processing, a gradient) makes
 // one side look lit however the phase lies, the limb included. The lit side
 // is clear only where the lighting's own pattern, read past such a fall,
@@ -314,10 +325,16 @@ class OutlineFit {
   bool FilterDisc();
   bool BeltAngle(double& angle);
   bool HoldToLimbAngle(double& angle);
+  // The first outline shows no direction of its own.
+  bool LimbIsRound() const {
+    const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
+    return !(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening;
+  }
   bool JoinLimbTurn(const LimbLawReport& report);
   bool LimbHoldsTheBelts(const double L[3], double q, LimbLawReport& report);
   void BeltsOnBrightness();
   bool LineDirection(double& phi0);
+  bool FollowTheBrightness(double& phi0, double apartDeg, double more);
   bool TakeThePicturesSense(double phi0);
   bool Correct(double angle);
   void EquatorShift(double d, double lean, double& sx, double& sy) const;
@@ -364,8 +381,12 @@ class OutlineFit {
   EllipseT mTraced;               // Jupiter's threshold contour, before it moved to the steepest fall
   bool mLimbUnclear = false;      // the limb's match refused the limb as one no law explains
   bool mLimbOutOfReach = false;   // the profiles in the picture, over a sky not cut, found no limb near the start
-  bool mBeltsGaveAngle = false;   // the belts' angle stands (the limb's conic did not take over)
-  double mBeltSigma = -1;         // standard error of the belts' angle (radians); negative when they gave none
+  // The belts' direction on the brightness, the best and how much the
+  // latitude explains there.
+  BrightnessDirection mBright;
+  double mBrightBest = 0, mBrightShare = 0;
+  bool mBeltsGaveAngle = false;  // the belts' angle stands (the limb's conic did not take over)
+  double mBeltSigma = -1;        // standard error of the belts' angle (radians); negative when they gave none
   // The direction of the equator (radians) in which the picture's sense was
   // read: a frame within a quarter turn of it has that sense. NaN where the
   // sense was not read.
@@ -602,6 +623,23 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   return e.mOrie != own;
 }
 
+// The skeleton's edges follow the pixel's scale: on an enlarged picture the
+// belts' edges soften below the edge threshold while the enlarged noise's
+// blobs keep theirs, and the lines' direction turns away from the belts
+// (a real picture enlarged 1.5-3 times read its lines 19-52 degrees off).
+// The belts' brightness gathers by latitude at any scale. True, with phi0
+// the brightness's direction, where it lies further than apartDeg from
+// phi0 and the latitude explains more than `more` times as much of the
+// brightness there (on that picture 3.3-11 times; where the skeleton reads
+// well the two lie within 0.2 degrees and explain within 2 % alike).
+bool OutlineFit::FollowTheBrightness(double& phi0, double apartDeg, double more) {
+  if (!(std::fabs(std::remainder(mBrightBest - phi0, std::numbers::pi)) > apartDeg * kDeg) ||
+      !(mBrightShare > more * mBright.ShareAt(phi0)))
+    return false;
+  phi0 = mBrightBest;
+  return true;
+}
+
 bool OutlineFit::BeltAngle(double& angle) {
   EllipseT saved;
   saved.Copy(BD.Umrandung.get());
@@ -610,7 +648,27 @@ bool OutlineFit::BeltAngle(double& angle) {
   for (int i = 1; i <= 6 && hasP; ++i) savedP[size_t(i)] = BD.Umrandung->mP[i];
   double phi0 = 0;
   if (!LineDirection(phi0)) return false;
-  if (TakeThePicturesSense(phi0)) {
+  mBright.Read(*BD.Bild, _Green_Channel, BD.BildArhGreen, *BD.Umrandung);
+  mBrightBest = mBright.Best(mBrightShare);
+  // Where the lines went astray the picture's sense is read about the
+  // brightness's direction. The belts' transform starts from it only where
+  // the limb shows no direction of its own: elsewhere the limb's holds the
+  // belts (a disc of radius 1000 blurred by 20 px, started from the
+  // brightness's, gave the radius 0.4 px small where it read 0.03).
+  const bool round = LimbIsRound();
+  bool astray = false;
+  double sensePhi = phi0;
+  const auto follow = [&] {
+    sensePhi = phi0;
+    astray = FollowTheBrightness(sensePhi, kDirectionsApartDeg, kBrightnessExplainsMore);
+    if (!astray || !round) return true;
+    phi0 = sensePhi;
+    if (mCoarse || BD.Umrandung->CalculateEllipseParameter(phi0, true)) return true;
+    mOutput->WriteError(OrbelText(mConfig, _OrbelError), QStringLiteral("Calculate ellipse parameter"));
+    return false;
+  };
+  if (!follow()) return false;
+  if (TakeThePicturesSense(sensePhi)) {
     // The shading correction lit the disc as the frame had it: the edges
     // are found again on the disc lit as the picture shows it.
     const TBildOrientierung sense = BD.Umrandung->mOrie;
@@ -618,7 +676,7 @@ bool OutlineFit::BeltAngle(double& angle) {
     for (int i = 1; i <= 6 && hasP && !BD.Umrandung->mP.IsAbsent(); ++i) BD.Umrandung->mP[i] = savedP[size_t(i)];
     BD.Umrandung->mOrie = sense;
     mWork.reset();
-    if (!PrepareEdges() || !LineDirection(phi0)) return false;
+    if (!PrepareEdges() || !LineDirection(phi0) || !follow()) return false;
   }
   saved.mOrie = BD.Umrandung->mOrie;
   if (!Step(_OrbelStr61)) return false;
@@ -640,6 +698,11 @@ bool OutlineFit::BeltAngle(double& angle) {
   double sigma = -1;
   const double fine = RefineBeltAngle(*mWork, r.xmin, r.xmax, r.ymin, r.ymax, angle, BD, MD, KM, &sigma);
   if (std::fabs(fine - angle) < 1.5 * kDeg) angle = fine, mBeltSigma = sigma;
+  // Where the lines went astray the skeleton's noise may pull the belts away
+  // from the brightness's direction even when started from it (6 degrees on
+  // a real picture enlarged twice by Lanczos, 7 enlarged three times): the
+  // brightness's angle stands, loosely held.
+  if (astray && round && FollowTheBrightness(angle, kBeltsStrayDeg, kBeltsStrayExplainsMore)) mBeltSigma = -1;
   mBeltsGaveAngle = HoldToLimbAngle(angle);
   if (!mBeltsGaveAngle) mBeltSigma = -1;
   mWork.reset();
@@ -651,8 +714,8 @@ bool OutlineFit::BeltAngle(double& angle) {
 // The belts' direction is kept aside for the limb's match to weigh: the
 // conic is that of the threshold's contour, not of the limb.
 bool OutlineFit::HoldToLimbAngle(double& angle) {
+  if (LimbIsRound()) return true;
   const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
-  if (!(longer > 0) || 1 - shorter / longer < kLeastLimbFlattening) return true;
   const double axis = mLimb.mPhiRad + (mLimb.mA < mLimb.mB ? std::numbers::pi / 2 : 0);
   // The phase narrows the lit disc along the Sun's direction, which leans
   // from the equator: the lit outline's long axis turns from the equator by

@@ -240,6 +240,25 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                                          FitBoundsRow{2, "all_r560_rot144.6_", 0.4, 0.35, 0.15, true},
                                          FitBoundsRow{4, "all_r250_rot29.7_", 0.3, 0.25, 0.25, true}));
 
+// Discs drawn smaller and enlarged as observers enlarge their pictures (the
+// enlarged kind drawn alone): a disc of radius 1000 enlarged 2.98 times by
+// cubic interpolation, whose edge skeleton gave its lines 86 degrees from
+// the belts; the fit was reported with the centre 27 px off and the radius
+// 3.6 px small. The belts' brightness holds the direction at any scale.
+class EnlargedDiscs : public testing::TestWithParam<FitBoundsRow> {};
+
+TEST_P(EnlargedDiscs, KeepTheBeltsDirection) {
+  const FitBoundsRow& row = GetParam();
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Enlarged});
+  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
+  ASSERT_NE(c, nullptr) << row.name;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, EnlargedDiscs,
+                         testing::Values(FitBoundsRow{1, "enlarged_r1000_rot131.6_", 0.15, 0.25, 0.1}));
+
 // A disc dimmer towards one side (a linear fall of the light from one limb to
 // the other, as dispersion, a gradient or processing leave it), in several
 // directions and depths, about the phases and equators where it mattered: the

@@ -16,6 +16,7 @@
 
 #include <FreeImage.h>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -290,6 +291,74 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
       EXPECT_NEAR(fitted[0].r, fitted[start].r, 0.1);
       EXPECT_NEAR(std::remainder(fitted[0].equatorDeg - fitted[start].equatorDeg, 180.0), 0, 0.1);
     }
+  }
+}
+
+// The 2022 picture through Barlow enlarged as observers enlarge theirs
+// (smooth scaling 1.5 and 2 times, Lanczos 2 times): the belts' edges
+// soften per pixel and the lines of the edge skeleton, mostly enlarged
+// noise, pointed 26-52 degrees from the belts; F11 reported the equator at
+// 88 degrees (1.5 times), at 97 or 55 degrees (2 times) by the start, at 95
+// degrees (Lanczos; started from the belts' brightness, the belts'
+// transform on the skeleton still gave 61). The belts' brightness holds the
+// direction at any scale: the equator within the belts' band from either
+// start. The limb's centre and radius are the law match's.
+TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
+  ModelFolders models;
+  const QString source = QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/jup2022_1001_0229_barlow.png");
+  const QImage original(source);
+  ASSERT_FALSE(original.isNull());
+  struct Enlargement {
+    double scale;
+    bool lanczos;  // FreeImage's Lanczos filter, else Qt's smooth scaling
+  } const enlargements[] = {{1.5, false}, {2.0, false}, {2.0, true}};
+  for (const Enlargement& e : enlargements) {
+    const double scale = e.scale;
+    SCOPED_TRACE(scale);
+    SCOPED_TRACE(e.lanczos ? "Lanczos" : "smooth");
+    testutil::TempFolder dir;
+    const QString file = dir.file(QStringLiteral("enlarged.png"));
+    const int width = int(original.width() * scale), height = int(original.height() * scale);
+    if (e.lanczos) {
+      FIBITMAP* read = FreeImage_Load(FIF_PNG, source.toStdString().c_str(), 0);
+      ASSERT_NE(read, nullptr);
+      FIBITMAP* rgb = FreeImage_ConvertTo24Bits(read);
+      FIBITMAP* up = FreeImage_Rescale(rgb, width, height, FILTER_LANCZOS3);
+      const bool saved = up != nullptr && FreeImage_Save(FIF_PNG, up, file.toStdString().c_str(), 0);
+      FreeImage_Unload(read), FreeImage_Unload(rgb);
+      if (up != nullptr) FreeImage_Unload(up);
+      ASSERT_TRUE(saved);
+    } else {
+      ASSERT_TRUE(original.convertToFormat(QImage::Format_RGB888)
+                      .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .save(file));
+    }
+    double equator[2] = {0, 0}, x[2] = {0, 0}, y[2] = {0, 0};
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "north up" : "south up");
+      CommandWindow w;
+      w.window->SetGeographicPosition(-(37 + 2.5 / 60), -(10 + 57.5 / 60), false);
+      w.window->SetDateTimeEdits(DateTimeToJD(2022, 10, 1, 2, 29.9167, false), true);
+      ASSERT_TRUE(w.window->OpenImageFile(file));
+      w.Settings().mData.mUmrandung_RotWinkelInRad = start == 1 ? std::numbers::pi : 0.0;
+      w.Key(Qt::Key_F11);
+      ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+      ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+      const TImageMeasurementSettings& d = w.Settings().mData;
+      const double turn = d.mUmrandung_RotWinkelInRad * 180 / std::numbers::pi;
+      equator[start] = turn - 180 * std::floor(turn / 180);
+      // Back in the original picture's pixels.
+      x[start] = (d.mUmrandung_xOrg + 0.5) / scale - 0.5, y[start] = (d.mUmrandung_yOrg + 0.5) / scale - 0.5;
+      std::printf("enlarged %.1f times%s, %s: centre %.2f, %.2f, radius %.2f, equator %.2f deg\n", scale,
+                  e.lanczos ? " (Lanczos)" : "", start == 0 ? "north up" : "south up", x[start], y[start],
+                  d.mUmrandung_rOrg / scale, equator[start]);
+      EXPECT_EQ(std::cos(d.mUmrandung_RotWinkelInRad) > 0, start == 0);
+      EXPECT_GE(equator[start], 52.3 - 0.1);
+      EXPECT_LE(equator[start], 54.8 + 0.1);
+      EXPECT_LE(std::hypot(x[start] - 848.5, y[start] - 653.5), 1.0);
+    }
+    EXPECT_NEAR(std::remainder(equator[0] - equator[1], 180.0), 0, 0.1);
+    EXPECT_LE(std::hypot(x[0] - x[1], y[0] - y[1]), 0.1);
   }
 }
 

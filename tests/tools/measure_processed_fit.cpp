@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
                                            imgtest::Processed::Jpeg,  imgtest::Processed::All};
   if (argc > 3 && *argv[3])
     kinds = List<imgtest::Processed>(argv[3], [](const std::string& name) {
-      for (int k = 0; k <= int(imgtest::Processed::All); ++k)
+      for (int k = 0; k <= int(imgtest::Processed::Enlarged); ++k)
         if (name == imgtest::ProcessedName(imgtest::Processed(k))) return imgtest::Processed(k);
       std::fprintf(stderr, "unknown kind %s\n", name.c_str());
       std::exit(2);
