@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -25,14 +27,41 @@ void ImageT::ResetPicture(const QString& name) {
   Rauschmass = 0.0;
 }
 
-bool ImageT::Allocate(int32_t width, int32_t height) {
+namespace {
+
+// From this size on a new block is cleared in bands by whichever threads are
+// free: once blocks that large were freed, the C library serves blocks of up
+// to 32 MB from its heap, and calloc then clears them on the allocating
+// thread alone (2 ms of a 2000 x 2000 picture, while the threads that are
+// to fill it wait).
+constexpr size_t kClearedInBandsFrom = size_t{1} << 20;
+
+// A block of `words` pixels, all zero where `zeroed` (else as the heap left
+// them, for a caller that writes every one); nullptr when there is no memory
+// or the byte count overflows.
+uint64_t* NewPixels(size_t words, bool zeroed) {
+  if (words == 0 || words > SIZE_MAX / sizeof(uint64_t)) return nullptr;
+  const size_t bytes = words * sizeof(uint64_t);
+  void* block = zeroed && bytes < kClearedInBandsFrom ? std::calloc(words, sizeof(uint64_t)) : std::malloc(bytes);
+  if (block == nullptr) return nullptr;
+  AdviseHugePages(block, bytes);
+  if (zeroed && bytes >= kClearedInBandsFrom) {
+    constexpr size_t band = kClearedInBandsFrom;
+    ParallelForPieces(0, static_cast<int32_t>((bytes - 1) / band), 1, [&](int32_t i) {
+      const size_t from = static_cast<size_t>(i) * band;
+      std::memset(static_cast<char*>(block) + from, 0, std::min(band, bytes - from));
+    });
+  }
+  return static_cast<uint64_t*>(block);
+}
+
+}  // namespace
+
+bool ImageT::Allocate(int32_t width, int32_t height, bool zeroed) {
   if (width <= 0 || height <= 0) return false;
-  // calloc checks the byte count for overflow and hands out zeroed pages.
-  const size_t words = static_cast<size_t>(width) * static_cast<size_t>(height);
-  void* block = std::calloc(words, sizeof(uint64_t));
+  uint64_t* block = NewPixels(static_cast<size_t>(width) * static_cast<size_t>(height), zeroed);
   if (block == nullptr) return false;
-  AdviseHugePages(block, words * sizeof(uint64_t));
-  mPixels.reset(static_cast<uint64_t*>(block));
+  mPixels.reset(block);
   Spalten = width;
   Zeilen = height;
   return true;
@@ -53,7 +82,7 @@ bool ImageT::CopyFrom(const ImageT& image) {
     return !Empty();
   }
   ResetPicture(QStringLiteral("Init"));
-  if (image.Empty() || !Allocate(image.Spalten, image.Zeilen)) return false;
+  if (image.Empty() || !Allocate(image.Spalten, image.Zeilen, false)) return false;
   std::memcpy(mPixels.get(), image.mPixels.get(), static_cast<size_t>(Spalten) * static_cast<size_t>(Zeilen) * 8);
   BildName = QStringLiteral("Bitmap");
   return true;
@@ -72,7 +101,7 @@ void ImageT::CopyImageTo(int32_t Left, int32_t Top, int32_t Right, int32_t Botto
   if (Left < 0 || Top < 0 || Right > Spalten || Bottom > Zeilen || Left >= Right || Top >= Bottom) return;
   const int32_t w = Right - Left;
   const int32_t h = Bottom - Top;
-  std::unique_ptr<uint64_t, FreeDeleter> block(static_cast<uint64_t*>(std::calloc(static_cast<size_t>(w) * h, 8)));
+  std::unique_ptr<uint64_t, FreeDeleter> block(NewPixels(static_cast<size_t>(w) * static_cast<size_t>(h), false));
   if (!block) return;
   for (int32_t y = 0; y < h; ++y) {
     // Destination rows are bottom-up as well: top row y lies at h - 1 - y.
@@ -99,8 +128,7 @@ bool ImageT::SetPixelsFromRGBA16Bitmap(FIBITMAP* bitmap) {
   const auto w = static_cast<int64_t>(FreeImage_GetWidth(bitmap));
   const auto h = static_cast<int64_t>(FreeImage_GetHeight(bitmap));
   if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return false;
-  std::unique_ptr<uint64_t, FreeDeleter> block(
-      static_cast<uint64_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 8)));
+  std::unique_ptr<uint64_t, FreeDeleter> block(NewPixels(static_cast<size_t>(w) * static_cast<size_t>(h), false));
   if (!block) return false;
   // Rows in pieces for whichever thread is free (a picture loaded beside
   // other work); each thread first touches the pages it writes.

@@ -206,7 +206,8 @@ class ImageT {
     return mPixels.get() + (static_cast<int64_t>(Zeilen) - 1 - y) * static_cast<int64_t>(Spalten) + x;
   }
   void ResetPicture(const QString& name);
-  bool Allocate(int32_t width, int32_t height);
+  // Zeroed unless the caller writes every pixel itself.
+  bool Allocate(int32_t width, int32_t height, bool zeroed = true);
 
   std::unique_ptr<uint64_t, FreeDeleter> mPixels;
 };

@@ -584,8 +584,19 @@ void TurnRows(const TTurnJob& job, Sample&& sample, Quad&& quad) {
   // the source covers, and a thread held up elsewhere does not hold up the
   // picture.
   const int32_t runs = (xLast - xFirst) / kPieceColumns + 1;
-  ParallelForPieces(0, ((yLast - yFirst) / kBlockRows + 1) * runs - 1, 1, [&](int32_t piece) {
-    const int32_t yBegin = yFirst + piece / runs * kBlockRows, yEnd = std::min(yBegin + kBlockRows - 1, yLast);
+  // The last rows go in blocks of a quarter of the height, about two pieces
+  // a thread, so that the threads end close together.
+  constexpr int32_t kTailRows = kBlockRows / 4;
+  const int32_t rows = yLast - yFirst + 1;
+  const int32_t tailRows = std::min(rows / 4, 2 * kTailRows * ((ParallelForProcessors() + runs - 1) / runs));
+  const int32_t headRows = rows - tailRows, headBlocks = (headRows + kBlockRows - 1) / kBlockRows;
+  const int32_t blocks = headBlocks + (tailRows + kTailRows - 1) / kTailRows;
+  ParallelForPieces(0, blocks * runs - 1, 1, [&](int32_t piece) {
+    const int32_t block = piece / runs;
+    const int32_t yBegin =
+        block < headBlocks ? yFirst + block * kBlockRows : yFirst + headRows + (block - headBlocks) * kTailRows;
+    const int32_t yEnd = block < headBlocks ? std::min(yBegin + kBlockRows - 1, yFirst + headRows - 1)
+                                            : std::min(yBegin + kTailRows - 1, yLast);
     const int32_t xBegin = xFirst + piece % runs * kPieceColumns, xEnd = std::min(xBegin + kPieceColumns - 1, xLast);
     for (int32_t xs = xBegin; xs <= xEnd; xs += kStripColumns) {
       const int32_t xe = std::min(xs + kStripColumns - 1, xEnd);

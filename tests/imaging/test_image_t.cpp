@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,27 @@ TEST(ImageT, NewImageIsBlackUnmaskedAndReadsZeroOutside) {
   img.SetPoint(3, 0, 123);  // ignored
   img.SetPointInfo(0, -1, 123, true);
   EXPECT_EQ(Word(img, 2, 0), 0);
+}
+
+// A large picture is cleared in bands; the heap hands back the block of the
+// picture freed just before, still holding its words. Sizes around the band
+// (1 MB: 131072 words) and a last band cut short.
+TEST(ImageT, NewLargeImageIsBlackWhereTheHeapHandsBackAnOldOne) {
+  for (const auto& [w, h] : {std::pair{2000, 2000}, std::pair{512, 256}, std::pair{1031, 129}, std::pair{511, 256}}) {
+    for (int round = 0; round < 2; ++round) {
+      {
+        ImageT used;
+        ASSERT_TRUE(used.CreateImage(w, h));
+        std::memset(used._getImageMatrixPointer(), 0x5A, size_t(w) * size_t(h) * 8);
+      }
+      ImageT img;
+      ASSERT_TRUE(img.CreateImage(w, h));
+      const uint8_t* bytes = img._getImageMatrixPointer();
+      size_t dirty = 0;
+      for (size_t i = 0; i < size_t(w) * size_t(h) * 8; ++i) dirty += bytes[i] != 0;
+      EXPECT_EQ(dirty, 0u) << w << " x " << h << " round " << round;
+    }
+  }
 }
 
 TEST(ImageT, CreateImageRefusesNonPositiveSizes) {
