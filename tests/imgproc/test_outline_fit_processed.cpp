@@ -220,16 +220,18 @@ void PrintTo(const FitBoundsRow& row, std::ostream* out) { *out << row.name << "
 
 class CutSkies : public testing::TestWithParam<FitBoundsRow> {};
 
-TEST_P(CutSkies, KeepTheRadius) {
-  const FitBoundsRow& row = GetParam();
+// The row's disc, drawn from the whole set or among the given kinds alone,
+// fitted within the row's bounds.
+void ExpectRowWithin(const FitBoundsRow& row, const std::vector<Processed>& kinds) {
   const std::vector<imgtest::ProcessedCase> set =
       row.wholeSet ? imgtest::ProcessedJupiterSet(1, row.seed)
-                   : imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000},
-                                                  {Processed::Cut, Processed::All});
+                   : imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, kinds);
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
   ASSERT_NE(c, nullptr) << row.name;
   imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
 }
+
+TEST_P(CutSkies, KeepTheRadius) { ExpectRowWithin(GetParam(), {Processed::Cut, Processed::All}); }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                          testing::Values(FitBoundsRow{1, "cut_r560_rot136.7_", 0.25, 0.3, 0.15},
@@ -247,14 +249,7 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
 // 3.6 px small. The belts' brightness holds the direction at any scale.
 class EnlargedDiscs : public testing::TestWithParam<FitBoundsRow> {};
 
-TEST_P(EnlargedDiscs, KeepTheBeltsDirection) {
-  const FitBoundsRow& row = GetParam();
-  const std::vector<imgtest::ProcessedCase> set =
-      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Enlarged});
-  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
-  ASSERT_NE(c, nullptr) << row.name;
-  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
-}
+TEST_P(EnlargedDiscs, KeepTheBeltsDirection) { ExpectRowWithin(GetParam(), {Processed::Enlarged}); }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, EnlargedDiscs,
                          testing::Values(FitBoundsRow{1, "enlarged_r1000_rot131.6_", 0.15, 0.25, 0.1}));
@@ -312,14 +307,7 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
 // disc's brightness along each ray, the match finds the limb.
 class DimmedDiscs : public testing::TestWithParam<FitBoundsRow> {};
 
-TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) {
-  const FitBoundsRow& row = GetParam();
-  const std::vector<imgtest::ProcessedCase> set =
-      imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Dim});
-  const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
-  ASSERT_NE(c, nullptr) << row.name;
-  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
-}
+TEST_P(DimmedDiscs, KeepTheirSenseAndCentre) { ExpectRowWithin(GetParam(), {Processed::Dim}); }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedDiscs,
                          testing::Values(FitBoundsRow{5, "dim_r1000_rot168.2_", 0.1, 0.1, 0.05},
