@@ -150,9 +150,9 @@ struct Frame {
   // Below a black level, the level the sky would read without the cut, one
   // for the whole picture (NaN until it is found).
   double sky = std::numeric_limits<double>::quiet_NaN();
-  // The sky matched best lay at an end of the depths tried: the residual
-  // did not tell it.
-  bool skyAtEnd = false;
+  // The sky matched best lay at the black level: the residual did not
+  // tell it.
+  bool skyAtBlack = false;
 };
 
 // A blur read at the widest of the scale (in units of the match's length):
@@ -713,14 +713,16 @@ size_t GroupAlongLimb(std::vector<Profile*>& ready, int32_t n, std::vector<Profi
 // each profile, the sky and the limb's offset trade against each other on
 // what remains above the cut: a limb cut at a sixth of the disc's brightness
 // read 1-16 px inside, the dim side of a disc further than the bright one.
-// AtEnd: the best lay at the black level or at the deepest sky tried, where
-// the residual still fell. On JPEGs of skies cut to black (with one side
-// dimmed, sharpened, red and blue apart) the specks a level or two above
-// black that JPEG leaves in the sky, counted as the picture's level, held it
-// at black itself on 21 of 70 discs: 17 of them read the semi-axis 0.7-5.6 px
-// small or the centre 0.5-3.1 px off, where the truth lay thousands of
-// levels below black.
-double SkyBelowCut(const std::vector<Profile*>& chosen, const Frame& f, const Law& law, double sigma, bool& atEnd) {
+// AtBlack: the best lay at the black level, where the residual still fell.
+// On JPEGs of skies cut to black (with one side dimmed, sharpened, red and
+// blue apart) the specks a level or two above black that JPEG leaves in the
+// sky, counted as the picture's level, held it at black itself on 21 of 70
+// discs: 17 of them read the semi-axis 0.7-5.6 px small or the centre
+// 0.5-3.1 px off, where the truth lay thousands of levels below black. A sky
+// at the deepest end is no such sign: a real picture turned a quarter or
+// binned 2 x 2 read its sky there and its limb within 0.4 px of the picture
+// as it is.
+double SkyBelowCut(const std::vector<Profile*>& chosen, const Frame& f, const Law& law, double sigma, bool& atBlack) {
   std::vector<std::vector<double>> sharp(chosen.size());
   for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], law, sharp[i]);
   std::vector<double> tops;
@@ -743,7 +745,7 @@ double SkyBelowCut(const std::vector<Profile*>& chosen, const Frame& f, const La
     else
       lo = x1, x1 = x2, r1 = r2, x2 = lo + kGolden * (hi - lo), r2 = residual(x2);
   }
-  atEnd = hi == f.black || lo == deepest;
+  atBlack = hi == f.black;
   return r1 <= r2 ? x1 : x2;
 }
 
@@ -826,7 +828,7 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   // unsharpened, the rim inside the limb drew the sky deep before the mask
   // was sought: a sharpened disc of radius 250 read 1.7 px small).
   if (!std::isfinite(f.sky)) ChooseLaw(choice, f, false, law, sigma);
-  f.sky = SkyBelowCut(choice, f, law, sigma, f.skyAtEnd);
+  f.sky = SkyBelowCut(choice, f, law, sigma, f.skyAtBlack);
   if (seekMask)
     MaskAboveCut(choice, f, law, sigma);
   else
@@ -834,7 +836,7 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   ChooseLaw(choice, f, local, law, sigma);
   // Held in turn, each moves the other along a valley of equal matches.
   for (int turn = 0; turn < 3; ++turn) {
-    f.sky = SkyBelowCut(choice, f, law, sigma, f.skyAtEnd);
+    f.sky = SkyBelowCut(choice, f, law, sigma, f.skyAtBlack);
     ChooseLaw(choice, f, true, law, sigma);
   }
 }
@@ -1305,7 +1307,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       // them is the limb's match's too.
       deep.sky = std::numeric_limits<double>::quiet_NaN();
       ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma, seekMask);
-      f.sky = deep.sky, f.skyAtEnd = deep.skyAtEnd, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
+      f.sky = deep.sky, f.skyAtBlack = deep.skyAtBlack, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
       seekMask = deep.maskWidth > 0;
       ++choices;
     } else if (choose) {
@@ -1408,10 +1410,10 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // Nor does a limb that the rounds left swinging.
   const bool unsettled = ranOut && *std::max_element(lastMoves.begin(), lastMoves.end()) > kUnsettled;
   report.cutUnread = (AtWidestBlur(sigma) || unsettled) && std::isfinite(f.black);
-  // Nor where the sky matched best lay at an end of the depths tried, and
-  // the offsets' spread told none either: the residual kept falling to that
-  // end, and the radius it gave followed the end, not the picture.
-  report.cutUnread = report.cutUnread || (std::isfinite(f.black) && f.skyAtEnd && !std::isfinite(heldSky));
+  // Nor where the sky matched best lay at the black level, and the offsets'
+  // spread told none either: the residual kept falling to black, and the
+  // radius it gave followed the black level, not the picture.
+  report.cutUnread = report.cutUnread || (std::isfinite(f.black) && f.skyAtBlack && !std::isfinite(heldSky));
   report.turn = turnSigma >= 0 ? work.mPhiRad - e.mPhiRad : 0, report.turnSigma = turnSigma;
   // Above a cut sky, the limb read once more on the outline found: where
   // more than a tenth of the profiles find their limb at the end of their

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <cstdio>
 #include <numbers>
@@ -359,6 +360,43 @@ TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
     }
     EXPECT_NEAR(std::remainder(equator[0] - equator[1], 180.0), 0, 0.1);
     EXPECT_LE(std::hypot(x[0] - x[1], y[0] - y[1]), 0.1);
+  }
+}
+
+// The 2020 picture turned a quarter and binned 2 x 2, as a camera or a
+// stacking program hands it over: its sky, cut to black, is read near the
+// deepest end of the depths tried, and a refusal of every sky matched best
+// at an end of them (meant for JPEG's specks, which hold it at black) took
+// both pictures as "limb unclear". Centre and radius, back in the pixels of
+// the picture as it is, as there (402.55, 404.98, r 65.59).
+TEST(AutoOutline, F11OnATurnedOrBinnedRealPictureFindsTheLimbOfThePictureAsItIs) {
+  ModelFolders models;
+  const QImage original(QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/jup2020_0908_2350_grs.png"));
+  ASSERT_FALSE(original.isNull());
+  const int w = original.width(), h = original.height();
+  for (const bool binned : {false, true}) {
+    SCOPED_TRACE(binned ? "binned" : "turned");
+    testutil::TempFolder dir;
+    const QString file = dir.file(QStringLiteral("picture.png"));
+    const QImage picture = binned ? original.convertToFormat(QImage::Format_RGB888)
+                                        .scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  : original.transformed(QTransform().rotate(90));
+    ASSERT_TRUE(picture.save(file));
+    CommandWindow window;
+    window.window->SetGeographicPosition(-(37 + 2.5 / 60), -(10 + 57.5 / 60), false);
+    window.window->SetDateTimeEdits(DateTimeToJD(2020, 9, 8, 23, 50.0, false), true);
+    ASSERT_TRUE(window.window->OpenImageFile(file));
+    window.Key(Qt::Key_F11);
+    ASSERT_TRUE(testutil::WaitFor([&] { return !window.window->AutoUmrandungInProcess(); }, 600000));
+    ASSERT_TRUE(window.errors.isEmpty()) << window.errors.join('\n').toStdString();
+    const TImageMeasurementSettings& d = window.Settings().mData;
+    // Turned by 90 degrees, (x, y) came from (y, h - 1 - x); binned, from 2x + 0.5.
+    const double x = binned ? 2 * d.mUmrandung_xOrg + 0.5 : d.mUmrandung_yOrg;
+    const double y = binned ? 2 * d.mUmrandung_yOrg + 0.5 : h - 1 - d.mUmrandung_xOrg;
+    const double r = binned ? 2 * d.mUmrandung_rOrg : d.mUmrandung_rOrg;
+    std::printf("%s: centre %.2f, %.2f, radius %.2f\n", binned ? "binned" : "turned", x, y, r);
+    EXPECT_LE(std::hypot(x - 402.55, y - 404.98), binned ? 0.5 : 0.1);
+    EXPECT_NEAR(r, 65.59, 0.1);
   }
 }
 
