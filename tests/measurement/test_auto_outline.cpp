@@ -213,6 +213,20 @@ TEST(AutoOutline, F11ReadsWidelyBlurredDiscs) {
   }
 }
 
+// Opens a real picture taken at Aracaju, Brazil (10 deg 57.5' S, 37 deg
+// 2.5' W, or the site as typed to the minute) at the given time, starts the
+// frame north up or south up and runs F11 to its end.
+void FitRealPicture(CommandWindow& w, const QString& file, double jd, bool southUp, bool siteTyped = false) {
+  w.window->SetGeographicPosition(siteTyped ? -(37 + 2.0 / 60) : -(37 + 2.5 / 60),
+                                  siteTyped ? -(10 + 58.0 / 60) : -(10 + 57.5 / 60), false);
+  w.window->SetDateTimeEdits(jd, true);
+  ASSERT_TRUE(w.window->OpenImageFile(file));
+  ASSERT_TRUE(w.window->Ephem().mParameter->mPlanetenEphemeridenGueltig);
+  w.Settings().mData.mUmrandung_RotWinkelInRad = southUp ? std::numbers::pi : 0.0;
+  w.Key(Qt::Key_F11);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+}
+
 // Processed pictures by an amateur (stacked, wavelet-sharpened, levelled to a
 // black sky, the faint outer limb cut away), each with an independent limb
 // centre and the belts' band of directions (see images/real/CREDITS.md).
@@ -256,16 +270,9 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
       // A window of its own for each start, so that no note of the other
       // start's fit stays in its status bar.
       CommandWindow w;
-      // Aracaju, Brazil: 10 deg 57.5' S, 37 deg 2.5' W.
-      w.window->SetGeographicPosition(typed ? -(37 + 2.0 / 60) : -(37 + 2.5 / 60),
-                                      typed ? -(10 + 58.0 / 60) : -(10 + 57.5 / 60), false);
       const double minutes = typed ? std::floor(p.minutes * 10) / 10 : p.minutes;
-      w.window->SetDateTimeEdits(DateTimeToJD(p.year, p.month, p.day, p.hour, minutes, false), true);
-      ASSERT_TRUE(w.window->OpenImageFile(file));
-      ASSERT_TRUE(w.window->Ephem().mParameter->mPlanetenEphemeridenGueltig);
-      w.Settings().mData.mUmrandung_RotWinkelInRad = start == 1 ? std::numbers::pi : 0.0;
-      w.Key(Qt::Key_F11);
-      ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+      FitRealPicture(w, file, DateTimeToJD(p.year, p.month, p.day, p.hour, minutes, false), start == 1, typed);
+      if (testing::Test::HasFatalFailure()) return;
       EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
       // The limbs are round: the belts hold the direction, and no note says
       // the limb's was kept.
@@ -338,12 +345,8 @@ TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
     for (int start = 0; start < 2; ++start) {
       SCOPED_TRACE(start == 0 ? "north up" : "south up");
       CommandWindow w;
-      w.window->SetGeographicPosition(-(37 + 2.5 / 60), -(10 + 57.5 / 60), false);
-      w.window->SetDateTimeEdits(DateTimeToJD(2022, 10, 1, 2, 29.9167, false), true);
-      ASSERT_TRUE(w.window->OpenImageFile(file));
-      w.Settings().mData.mUmrandung_RotWinkelInRad = start == 1 ? std::numbers::pi : 0.0;
-      w.Key(Qt::Key_F11);
-      ASSERT_TRUE(testutil::WaitFor([&] { return !w.window->AutoUmrandungInProcess(); }, 600000));
+      FitRealPicture(w, file, DateTimeToJD(2022, 10, 1, 2, 29.9167, false), start == 1);
+      if (testing::Test::HasFatalFailure()) return;
       ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
       const TImageMeasurementSettings& d = w.Settings().mData;
       const double turn = d.mUmrandung_RotWinkelInRad * 180 / std::numbers::pi;
@@ -383,11 +386,8 @@ TEST(AutoOutline, F11OnATurnedOrBinnedRealPictureFindsTheLimbOfThePictureAsItIs)
                                   : original.transformed(QTransform().rotate(90));
     ASSERT_TRUE(picture.save(file));
     CommandWindow window;
-    window.window->SetGeographicPosition(-(37 + 2.5 / 60), -(10 + 57.5 / 60), false);
-    window.window->SetDateTimeEdits(DateTimeToJD(2020, 9, 8, 23, 50.0, false), true);
-    ASSERT_TRUE(window.window->OpenImageFile(file));
-    window.Key(Qt::Key_F11);
-    ASSERT_TRUE(testutil::WaitFor([&] { return !window.window->AutoUmrandungInProcess(); }, 600000));
+    FitRealPicture(window, file, DateTimeToJD(2020, 9, 8, 23, 50.0, false), false);
+    if (testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(window.errors.isEmpty()) << window.errors.join('\n').toStdString();
     const TImageMeasurementSettings& d = window.Settings().mData;
     // Turned by 90 degrees, (x, y) came from (y, h - 1 - x); binned, from 2x + 0.5.
