@@ -364,6 +364,8 @@ struct BandCopy {
 // copy's times, speed-up and vs_copy; the copies' speed-up over one thread
 // alone (copies_x) and vs_independent with its goal; the rates (bytes over
 // time) of the work and of the band copy; the label says them in words.
+// Every figure is read on the rounds QuietRounds keeps (`stolen` is their
+// mean share, `stolen_all` the whole row's).
 template <class One, class All>
 void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int threads, One&& one, All&& all,
                           const TCopyWork& copies, size_t copyBytes = 0) {
@@ -371,9 +373,11 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   BandCopy copy(copyBytes);
   const TIndependentCopies independent(threads, copies);
   TThreadRounds rounds;
-  std::vector<double> copyOne, copyAll, independentRates;
-  const std::string statBefore = ProcStat();
+  std::vector<double> copyOne, copyAll, independentRates, stolen;
+  const std::vector<int> cpus = AllowedProcessors();
+  TStealTicks whole;
   for (auto _ : state) {
+    const std::string statBefore = ProcStat();
     rounds.one.push_back(Seconds(one));
     {
       TParallelForLimit limit(1);
@@ -385,10 +389,28 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
       copyAll.push_back(Seconds(copy));
     }
     independentRates.push_back(independent.Round());
+    // On a virtual machine: the share of its processors' time the host gave
+    // to others (0 elsewhere).
+    const TStealTicks ticks = StealTicks(statBefore, ProcStat(), cpus);
+    stolen.push_back(ticks.total > 0 ? ticks.stolen / ticks.total : 0);
+    whole.stolen += ticks.stolen, whole.total += ticks.total;
   }
-  // On a virtual machine: the share of its processors' time the host gave
-  // to others (0 elsewhere).
-  state.counters["stolen"] = StolenShare(statBefore, ProcStat(), AllowedProcessors());
+  const std::vector<size_t> quiet = QuietRounds(stolen);
+  const size_t allRounds = stolen.size();
+  const auto keep = [&](std::vector<double>& v) {
+    std::vector<double> kept;
+    for (size_t i : quiet) kept.push_back(v[i]);
+    v = std::move(kept);
+  };
+  for (std::vector<double>* v :
+       {&rounds.one, &rounds.all, &rounds.used, &rounds.given, &copyOne, &copyAll, &independentRates, &stolen})
+    keep(*v);
+  double stolenQuiet = 0;
+  for (double s : stolen) stolenQuiet += s;
+  state.counters["stolen"] = stolen.empty() ? 0 : stolenQuiet / double(stolen.size());
+  state.counters["stolen_all"] = whole.total > 0 ? whole.stolen / whole.total : 0;
+  state.counters["rounds"] = double(allRounds);
+  state.counters["quiet_rounds"] = double(quiet.size());
   rounds.Report(state);
   const double c1 = LowQuartile(copyOne), cn = LowQuartile(copyAll), speedUp = state.counters["speedup"];
   const double copySpeedUp = cn > 0 ? c1 / cn : 0;

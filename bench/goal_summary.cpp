@@ -26,11 +26,6 @@ constexpr const char* kThreadFigure = "vs_independent";
 // and cannot show what its threads leave undone.
 constexpr double kMemoryBoundShare = 0.5;
 
-// A thread row whose processors a hypervisor took at least this share of the
-// time waits for them where its copies do not: each call starts by waking
-// its workers, and ends when the last one has ended its piece.
-constexpr double kStolenShare = 0.05;
-
 // Each processor's steal and total time (clock ticks) in a /proc/stat text.
 std::map<int, std::pair<double, double>> StealTimes(const std::string& stat) {
   std::map<int, std::pair<double, double>> times;
@@ -82,16 +77,35 @@ double HighQuartile(std::vector<double> v) {
   return v[v.size() - 1 - (v.size() - 1) / 4 * (v.size() >= 8)];
 }
 
-double StolenShare(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus) {
+TStealTicks StealTicks(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus) {
   const auto before = StealTimes(statBefore), after = StealTimes(statAfter);
-  double steal = 0, total = 0;
+  TStealTicks ticks;
   for (int cpu : cpus) {
     const auto b = before.find(cpu), a = after.find(cpu);
     if (b == before.end() || a == after.end()) continue;
-    steal += a->second.first - b->second.first;
-    total += a->second.second - b->second.second;
+    ticks.stolen += a->second.first - b->second.first;
+    ticks.total += a->second.second - b->second.second;
   }
-  return total > 0 ? steal / total : 0;
+  return ticks;
+}
+
+double StolenShare(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus) {
+  const TStealTicks ticks = StealTicks(statBefore, statAfter, cpus);
+  return ticks.total > 0 ? ticks.stolen / ticks.total : 0;
+}
+
+std::vector<size_t> QuietRounds(const std::vector<double>& stolen) {
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < stolen.size(); ++i)
+    if (stolen[i] < kHostTookShare) kept.push_back(i);
+  const size_t least = std::min(stolen.size(), std::max<size_t>(3, (stolen.size() + 2) / 3));
+  if (kept.size() >= least) return kept;
+  std::vector<size_t> order(stolen.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stolen[a] < stolen[b]; });
+  order.resize(least);
+  std::sort(order.begin(), order.end());
+  return order;
 }
 
 TIndependentFigures IndependentFigures(const std::vector<double>& oneSeconds, const std::vector<double>& allSeconds,
@@ -151,11 +165,18 @@ std::string GoalRowLine(const TGoalRow& r) {
       line += text;
     }
     const double stolen = Counter(r, "stolen");
-    if (r.figureName == kThreadFigure && stolen >= kStolenShare) {
+    if (r.figureName == kThreadFigure && stolen >= kHostTookShare) {
       std::snprintf(text, sizeof text,
                     "  (the host took %.2f of the processors' time: a call waits for the threads it stopped, the "
                     "copies only lose their share)",
                     stolen);
+      line += text;
+    }
+    const double rounds = Counter(r, "rounds"), quiet = Counter(r, "quiet_rounds");
+    if (r.figureName == kThreadFigure && quiet > 0 && quiet < rounds) {
+      std::snprintf(text, sizeof text,
+                    "  (read on the %.0f of %.0f rounds the host took least from; %.2f of the whole)", quiet, rounds,
+                    Counter(r, "stolen_all"));
       line += text;
     }
     if (r.figureName == kThreadFigure && Counter(r, "efficiency") > 1)

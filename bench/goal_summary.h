@@ -39,6 +39,26 @@ TIndependentFigures IndependentFigures(const std::vector<double>& oneSeconds, co
 // 0 when neither lists them.
 double StolenShare(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus);
 
+// The same as clock ticks: those stolen and all of them.
+struct TStealTicks {
+  double stolen = 0, total = 0;
+};
+TStealTicks StealTicks(const std::string& statBefore, const std::string& statAfter, const std::vector<int>& cpus);
+
+// A thread row whose processors a hypervisor took at least this share of the
+// time waits for them where its copies do not: each call starts by waking
+// its workers, and ends when the last one has ended its piece.
+constexpr double kHostTookShare = 0.05;
+
+// The rounds of a thread row that its figures are read from, in round order,
+// by the share the host took of each round (StolenShare): those it took less
+// than kHostTookShare from, so that a row is measured as on a quiet machine;
+// where fewer than a third of the rounds (and fewer than three) were that
+// quiet, the third it took least from (at least three, or all there are).
+// The host takes processors in bursts of seconds: a round of a few hundred
+// milliseconds lies in one or between them.
+std::vector<size_t> QuietRounds(const std::vector<double>& stolen);
+
 struct TGoalRow {
   std::string name, figureName, label, error;
   double figure = 0, goal = 0;

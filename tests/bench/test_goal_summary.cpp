@@ -145,6 +145,37 @@ TEST(GoalSummary, StolenShareIsTheHostsPartOfTheGivenProcessorsTime) {
   EXPECT_EQ(quiet.find("the host took"), std::string::npos) << quiet;
 }
 
+TEST(GoalSummary, ARowIsReadOnTheRoundsTheHostLeftAlone) {
+  struct Case {
+    const char* what;
+    std::vector<double> stolen;
+    std::vector<size_t> kept;
+  };
+  const Case cases[] = {
+      {"a quiet row keeps every round", {0, 0.01, 0.049, 0, 0}, {0, 1, 2, 3, 4}},
+      {"rounds the host took a twentieth or more from are left out",
+       {0, 0.01, 0.02, 0.06, 0, 0.3, 0, 0, 0.05},
+       {0, 1, 2, 4, 6, 7}},
+      {"too few quiet rounds: the third it took least from",
+       {0.2, 0.04, 0.3, 0.09, 0.1, 0.07, 0.5, 0.08, 0.3},
+       {1, 5, 7}},
+      {"ties keep the earlier round", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, {0, 1, 2}},
+      {"at least three rounds, or all there are", {0.3, 0.2}, {0, 1}},
+      {"no rounds", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuietRounds(c.stolen), c.kept) << c.what;
+
+  std::map<std::string, double> counters = ThreadRow(kOne, {0.0027, 0.0027, 0.0028}, kCopies, 4);
+  counters["rounds"] = 9, counters["quiet_rounds"] = 6, counters["stolen"] = 0.012, counters["stolen_all"] = 0.131;
+  const std::string line = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  EXPECT_NE(line.find("  (read on the 6 of 9 rounds the host took least from; 0.13 of the whole)"), std::string::npos)
+      << line;
+  EXPECT_EQ(line.find("the host took 0"), std::string::npos) << line;
+  counters["quiet_rounds"] = 9;
+  const std::string all = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  EXPECT_EQ(all.find("rounds the host"), std::string::npos) << all;
+}
+
 TEST(GoalSummary, QuartilesTakeTheRoundsLeastTouchedByOtherPrograms) {
   // Fewer than eight rounds: the extremes; eight or more: the quartiles.
   EXPECT_EQ(LowQuartile({3, 1, 2}), 1);
