@@ -1203,9 +1203,13 @@ bool SkyAtBlack(const std::vector<Profile*>& ready, double black) {
   return 2 * stay > reach;
 }
 
-// The match with every length scaled by unit.
+// The match with every length scaled by unit; wide, with offsets tried as
+// far as half the depth read inside the limb (at least kShifts). atReach
+// tells whether, on a sky not cut to black, the rounds ran out with the
+// outline still moving: the limb may lie further than the offsets reach.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
-                LimbLawReport& report) {
+                LimbLawReport& report, bool wide, bool& atReach) {
+  atReach = false;
   EllipseT work;
   work.Copy(&e);
   work.mB = work.mA * q;
@@ -1216,6 +1220,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // inside, or 15 % of their polar radius when that is less.
   f.inside = unit * std::clamp(std::round(0.06 * work.mB), std::clamp(std::round(0.15 * work.mB), 6.0, 12.0), 16.0);
   f.reads = int32_t(std::lround((f.inside / unit + kOutside) / kRead)) + 1;
+  if (wide) f.shifts = std::max(kShifts, int32_t(0.5 * f.inside / (kFine * unit)));
   f.firstRead = kMargin + f.shifts;
   f.fine = f.firstRead + (f.reads - 1) * kPerRead + f.shifts + kMargin + 1;
   // One profile per two pixels of the limb.
@@ -1410,6 +1415,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // Nor does a limb that the rounds left swinging.
   const bool unsettled = ranOut && *std::max_element(lastMoves.begin(), lastMoves.end()) > kUnsettled;
   report.cutUnread = (AtWidestBlur(sigma) || unsettled) && std::isfinite(f.black);
+  atReach = unsettled && !std::isfinite(f.black);
   // Nor where the sky matched best lay at the black level, and the offsets'
   // spread told none either: the residual kept falling to black, and the
   // radius it gave followed the black level, not the picture.
@@ -1452,10 +1458,29 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     LimbLawReport trial;
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.
-    if (!FitAtScale(image, channel, L, q, unit, work, trial)) {
+    bool atReach = false;
+    if (!FitAtScale(image, channel, L, q, unit, work, trial, false, atReach)) {
       if (unit > 1) break;
       if (report) report->cutUnread = trial.cutUnread, report->unmatched = trial.unmatched;
       return false;
+    }
+    // The outline handed in lies further off than the offsets reach where a
+    // picture was enlarged (every length grows with it, and the threshold's
+    // outline lay 8-12 px out on a picture enlarged twice): the rounds crept
+    // towards the limb by a fraction of their reach, with a law chosen far
+    // from it, and ran out 3-6 px short on a disc of radius 247. Matched
+    // again from the same outline with offsets that reach further, kept
+    // where those settle. Not above a cut: there the wider reach only eased
+    // the refusal of a limb the profiles do not place (a disc of radius 560
+    // read 4 px off either way).
+    if (atReach) {
+      EllipseT wider;
+      wider.Copy(&e);
+      LimbLawReport wideTrial;
+      bool stillAtReach = false;
+      if (FitAtScale(image, channel, L, q, unit, wider, wideTrial, true, stillAtReach) && !stillAtReach &&
+          !wideTrial.cutUnread)
+        work.Copy(&wider), trial = wideTrial;
     }
     best.Copy(&work), found = trial;
     if (!found.widestBlur || kWidestBlur * unit >= widest) break;

@@ -303,25 +303,39 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
 }
 
 // The 2022 picture through Barlow enlarged as observers enlarge theirs
-// (smooth scaling 1.5 and 2 times, Lanczos 2 times): the belts' edges
-// soften per pixel and the lines of the edge skeleton, mostly enlarged
-// noise, pointed 26-52 degrees from the belts; F11 reported the equator at
-// 88 degrees (1.5 times), at 97 or 55 degrees (2 times) by the start, at 95
-// degrees (Lanczos; started from the belts' brightness, the belts'
-// transform on the skeleton still gave 61). The belts' brightness holds the
-// direction at any scale: the equator within the belts' band from either
-// start. The limb's centre and radius are the law match's.
-TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
+// (smooth scaling 1.5 and 2 times, Lanczos 2 times) gives the outline of the
+// picture as it is, back in its pixels, from either start.
+// - The direction: the belts' edges soften per pixel and the lines of the
+//   edge skeleton, mostly enlarged noise, pointed 26-52 degrees from the
+//   belts of the picture through Barlow; F11 reported the equator at 88
+//   degrees (1.5 times), at 97 or 55 degrees (2 times) by the start, at 95
+//   degrees (Lanczos; started from the belts' brightness, the belts'
+//   transform on the skeleton still gave 61). The belts' brightness holds
+//   the direction at any scale.
+// - The limb: the threshold's outline lies 8-12 px out at twice the scale,
+//   beyond the 4 px the limb's offsets reach, and the rounds crept towards
+//   the limb and ran out with the radius 1.7-3.2 px large (125.22, 126.49,
+//   126.73 where the picture as it is reads 123.50).
+TEST(AutoOutline, F11OnEnlargedRealPictureGivesTheOutlineOfThePictureAsItIs) {
   ModelFolders models;
-  const QString source = QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/jup2022_1001_0229_barlow.png");
-  const QImage original(source);
-  ASSERT_FALSE(original.isNull());
   struct Enlargement {
+    const char* file;
+    double minutes;  // 2022-10-01 02:mm UT
     double scale;
-    bool lanczos;  // FreeImage's Lanczos filter, else Qt's smooth scaling
-  } const enlargements[] = {{1.5, false}, {2.0, false}, {2.0, true}};
+    bool lanczos;                                  // FreeImage's Lanczos filter, else Qt's smooth scaling
+    double x, y, centreBound, beltsFrom, beltsTo;  // as in the pictures' table above
+    double radius, radiusBound;                    // the picture as it is, and how near
+  } const enlargements[] = {
+      {"jup2022_1001_0229_barlow.png", 29.9167, 1.5, false, 848.5, 653.5, 0.5, 52.3, 54.8, 123.50, 0.3},
+      {"jup2022_1001_0229_barlow.png", 29.9167, 2.0, false, 848.5, 653.5, 0.5, 52.3, 54.8, 123.50, 0.3},
+      {"jup2022_1001_0229_barlow.png", 29.9167, 2.0, true, 848.5, 653.5, 0.5, 52.3, 54.8, 123.50, 0.3},
+  };
   for (const Enlargement& e : enlargements) {
+    const QString source = QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/") + QLatin1String(e.file);
+    const QImage original(source);
+    ASSERT_FALSE(original.isNull());
     const double scale = e.scale;
+    SCOPED_TRACE(e.file);
     SCOPED_TRACE(scale);
     SCOPED_TRACE(e.lanczos ? "Lanczos" : "smooth");
     testutil::TempFolder dir;
@@ -341,11 +355,11 @@ TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
                       .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .save(file));
     }
-    double equator[2] = {0, 0}, x[2] = {0, 0}, y[2] = {0, 0};
+    double equator[2] = {0, 0}, x[2] = {0, 0}, y[2] = {0, 0}, r[2] = {0, 0};
     for (int start = 0; start < 2; ++start) {
       SCOPED_TRACE(start == 0 ? "north up" : "south up");
       CommandWindow w;
-      FitRealPicture(w, file, DateTimeToJD(2022, 10, 1, 2, 29.9167, false), start == 1);
+      FitRealPicture(w, file, DateTimeToJD(2022, 10, 1, 2, e.minutes, false), start == 1);
       if (testing::Test::HasFatalFailure()) return;
       ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
       const TImageMeasurementSettings& d = w.Settings().mData;
@@ -353,16 +367,19 @@ TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
       equator[start] = turn - 180 * std::floor(turn / 180);
       // Back in the original picture's pixels.
       x[start] = (d.mUmrandung_xOrg + 0.5) / scale - 0.5, y[start] = (d.mUmrandung_yOrg + 0.5) / scale - 0.5;
-      std::printf("enlarged %.1f times%s, %s: centre %.2f, %.2f, radius %.2f, equator %.2f deg\n", scale,
-                  e.lanczos ? " (Lanczos)" : "", start == 0 ? "north up" : "south up", x[start], y[start],
-                  d.mUmrandung_rOrg / scale, equator[start]);
+      r[start] = d.mUmrandung_rOrg / scale;
+      std::printf("%s enlarged %.1f times%s, %s: centre %.2f, %.2f, radius %.2f, equator %.2f deg\n", e.file, scale,
+                  e.lanczos ? " (Lanczos)" : "", start == 0 ? "north up" : "south up", x[start], y[start], r[start],
+                  equator[start]);
       EXPECT_EQ(std::cos(d.mUmrandung_RotWinkelInRad) > 0, start == 0);
-      EXPECT_GE(equator[start], 52.3 - 0.1);
-      EXPECT_LE(equator[start], 54.8 + 0.1);
-      EXPECT_LE(std::hypot(x[start] - 848.5, y[start] - 653.5), 1.0);
+      EXPECT_GE(equator[start], e.beltsFrom - 0.1);
+      EXPECT_LE(equator[start], e.beltsTo + 0.1);
+      EXPECT_LE(std::hypot(x[start] - e.x, y[start] - e.y), e.centreBound);
+      EXPECT_NEAR(r[start], e.radius, e.radiusBound);
     }
     EXPECT_NEAR(std::remainder(equator[0] - equator[1], 180.0), 0, 0.1);
     EXPECT_LE(std::hypot(x[0] - x[1], y[0] - y[1]), 0.1);
+    EXPECT_NEAR(r[0], r[1], 0.1);
   }
 }
 
