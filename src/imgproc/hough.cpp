@@ -274,10 +274,12 @@ double SharpestAngle(const std::vector<Voter>& voters, EllipseT& trial, double a
   return angle + (best + shift) * kTrialStep;
 }
 
-// One belt edge's own answer: its mean latitude and the turn (radians) that
-// lays its pixels flattest in latitude.
+// One belt edge's own answer: its mean latitude, the turn (radians) that
+// lays its pixels flattest in latitude, and that turn's standard error from
+// the scatter about the line (radians), which is honest where the samples'
+// weights are their inverse variances.
 struct EdgeTurn {
-  double lat = 0, turn = 0;
+  double lat = 0, turn = 0, error = -1;
 };
 
 struct EdgeSample {
@@ -339,7 +341,12 @@ bool FitEdge(std::vector<EdgeSample> near, EdgeTurn& edge, size_t least = 20) {
     std::vector<double> sorted = r;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     edge.turn = -b, edge.lat = my;
-    if (pass == 2) break;
+    if (pass == 2) {
+      double scatter = 0;
+      for (size_t i = 0; i < near.size(); ++i) scatter += near[i].g * r[i] * r[i];
+      edge.error = std::sqrt(std::max(1.0, scatter / double(near.size() - 2)) / sxx);
+      break;
+    }
     const double limit = std::max(0.3, 3 * 1.4826 * sorted[sorted.size() / 2]);
     std::vector<EdgeSample> kept;
     for (size_t i = 0; i < near.size(); ++i)
@@ -402,6 +409,24 @@ bool AverageTurn(const std::vector<EdgeTurn>& edges, double& turn, double& sigma
   if (n < 3) return false;
   turn = sum / n;
   sigma = std::sqrt(std::max(0.0, (sum2 - sum * sum / n) / (n - 1)) / n);
+  return true;
+}
+
+// One or two edges' turns weighed by their own errors, and the standard
+// error of that mean, grown by their disagreement beyond those errors;
+// false without an edge or with one whose error was not read.
+bool WeighFewTurns(const std::vector<EdgeTurn>& edges, double& turn, double& sigma) {
+  double weights = 0, sum = 0;
+  for (const EdgeTurn& e : edges) {
+    if (!(e.error > 0)) return false;
+    weights += 1 / (e.error * e.error), sum += e.turn / (e.error * e.error);
+  }
+  if (!(weights > 0)) return false;
+  turn = sum / weights;
+  double disagreement = 0;
+  for (const EdgeTurn& e : edges) disagreement += (e.turn - turn) * (e.turn - turn) / (e.error * e.error);
+  const double scale = edges.size() > 1 ? std::max(1.0, disagreement / double(edges.size() - 1)) : 1.0;
+  sigma = std::sqrt(scale / weights);
   return true;
 }
 
@@ -686,10 +711,17 @@ bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double backgr
   const std::vector<BrightSample> samples = GatherBrightness(image, channel, background, outline, binDeg);
   if (samples.size() < 2000) return false;
   // Binned again under the angle found, the edges sharpen and the columns'
-  // shifts shrink towards where their linear reading holds.
+  // shifts shrink towards where their linear reading holds. A soft picture
+  // shows one or two edges clearly enough, and their own errors weigh them:
+  // on a real picture of radius 65 px the skeleton's pixels, which change
+  // with the pixel grid, read the equator 0.8-1.1 degrees apart when the
+  // picture was turned by a quarter or a half (their spread claimed
+  // 0.06-0.09), where one edge of the brightness read it within 0.08
+  // (claiming 0.2-0.27).
   for (int pass = 0; pass < 3; ++pass) {
     double step = 0, spread = 0;
-    if (!AverageTurn(BrightEdgeTurns(BinBrightness(samples, binDeg, turn)), step, spread)) return false;
+    const std::vector<EdgeTurn> edges = BrightEdgeTurns(BinBrightness(samples, binDeg, turn));
+    if (!AverageTurn(edges, step, spread) && !(edges.size() < 3 && WeighFewTurns(edges, step, spread))) return false;
     turn += step, sigma = spread;
     if (std::fabs(step) < 0.005 * kDeg) break;
   }

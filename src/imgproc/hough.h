@@ -91,8 +91,10 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
 // the mean profile's slope) gives its tilt from the columns' shifts against
 // their latitudes' change with the angle; the edges' tilts are averaged as
 // on the skeleton, and sigma receives the standard error of that mean.
-// False with fewer than three edges, or where the turn would exceed 1.5
-// degrees: the outline must lie within about a degree of the belts.
+// One or two edges are weighed by their own errors instead, and sigma
+// receives the error of their weighted mean. False without an edge, or
+// where the turn would exceed 1.5 degrees: the outline must lie within
+// about a degree of the belts.
 bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double background, const EllipseT& outline,
                             double& turn, double& sigma);
 

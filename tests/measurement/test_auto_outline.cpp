@@ -383,37 +383,55 @@ TEST(AutoOutline, F11OnEnlargedRealPictureGivesTheOutlineOfThePictureAsItIs) {
   }
 }
 
-// The 2020 picture turned a quarter and binned 2 x 2, as a camera or a
-// stacking program hands it over: its sky, cut to black, is read near the
-// deepest end of the depths tried, and a refusal of every sky matched best
-// at an end of them (meant for JPEG's specks, which hold it at black) took
-// both pictures as "limb unclear". Centre and radius, back in the pixels of
-// the picture as it is, as there (402.55, 404.98, r 65.59).
+// The 2020 picture turned a quarter either way and binned 2 x 2, as a camera
+// or a stacking program hands it over: its sky, cut to black, is read near
+// the deepest end of the depths tried, and a refusal of every sky matched
+// best at an end of them (meant for JPEG's specks, which hold it at black)
+// took the turned and binned pictures as "limb unclear". Centre and radius,
+// back in the pixels of the picture as it is, as there (402.57, 404.94,
+// r 65.66). Its belts are soft, and the edge skeleton's pixels, which differ
+// with the pixel grid, read the equator at 101.08 degrees as it is and
+// 101.87 / 102.18 turned a quarter either way: the equator within the belts'
+// band, and turned within a few tenths of the picture as it is (100.99).
 TEST(AutoOutline, F11OnATurnedOrBinnedRealPictureFindsTheLimbOfThePictureAsItIs) {
   ModelFolders models;
   const QImage original(QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/jup2020_0908_2350_grs.png"));
   ASSERT_FALSE(original.isNull());
   const int w = original.width(), h = original.height();
-  for (const bool binned : {false, true}) {
-    SCOPED_TRACE(binned ? "binned" : "turned");
+  struct Case {
+    const char* name;
+    int quarters;  // turned clockwise on the screen by this many quarters; 0: binned
+    double centreBound, radiusBound;
+  } const cases[] = {{"turned 90", 1, 0.1, 0.1}, {"turned 270", 3, 0.2, 0.15}, {"binned", 0, 0.5, 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     testutil::TempFolder dir;
     const QString file = dir.file(QStringLiteral("picture.png"));
-    const QImage picture = binned ? original.convertToFormat(QImage::Format_RGB888)
-                                        .scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                  : original.transformed(QTransform().rotate(90));
+    const QImage picture = c.quarters == 0 ? original.convertToFormat(QImage::Format_RGB888)
+                                                 .scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                           : original.transformed(QTransform().rotate(90 * c.quarters));
     ASSERT_TRUE(picture.save(file));
     CommandWindow window;
     FitRealPicture(window, file, DateTimeToJD(2020, 9, 8, 23, 50.0, false), false);
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(window.errors.isEmpty()) << window.errors.join('\n').toStdString();
     const TImageMeasurementSettings& d = window.Settings().mData;
-    // Turned by 90 degrees, (x, y) came from (y, h - 1 - x); binned, from 2x + 0.5.
-    const double x = binned ? 2 * d.mUmrandung_xOrg + 0.5 : d.mUmrandung_yOrg;
-    const double y = binned ? 2 * d.mUmrandung_yOrg + 0.5 : h - 1 - d.mUmrandung_xOrg;
-    const double r = binned ? 2 * d.mUmrandung_rOrg : d.mUmrandung_rOrg;
-    std::printf("%s: centre %.2f, %.2f, radius %.2f\n", binned ? "binned" : "turned", x, y, r);
-    EXPECT_LE(std::hypot(x - 402.55, y - 404.98), binned ? 0.5 : 0.1);
-    EXPECT_NEAR(r, 65.59, 0.1);
+    // Turned by 90 degrees, (x, y) came from (y, h - 1 - x), and the frame
+    // turned by a quarter less; by 270 from (w - 1 - y, x); binned, from 2x + 0.5.
+    double x = 2 * d.mUmrandung_xOrg + 0.5, y = 2 * d.mUmrandung_yOrg + 0.5, r = 2 * d.mUmrandung_rOrg;
+    if (c.quarters == 1) x = d.mUmrandung_yOrg, y = h - 1 - d.mUmrandung_xOrg, r = d.mUmrandung_rOrg;
+    if (c.quarters == 3) x = w - 1 - d.mUmrandung_yOrg, y = d.mUmrandung_xOrg, r = d.mUmrandung_rOrg;
+    const double turn = d.mUmrandung_RotWinkelInRad * 180 / std::numbers::pi + 90 * c.quarters;
+    const double equator = turn - 180 * std::floor(turn / 180);
+    std::printf("%s: centre %.2f, %.2f, radius %.2f, equator %.2f deg\n", c.name, x, y, r, equator);
+    EXPECT_LE(std::hypot(x - 402.57, y - 404.94), c.centreBound);
+    EXPECT_NEAR(r, 65.66, c.radiusBound);
+    // The belts' band, its edges read to about a tenth of a degree.
+    EXPECT_GE(equator, 98.7 - 0.1);
+    EXPECT_LE(equator, 101.0 + 0.1);
+    // Binned, the brightness asks for a turn beyond the degree and a half it
+    // is trusted with, and the skeleton's 99.15 stands: within the band.
+    if (c.quarters != 0) EXPECT_NEAR(equator, 100.99, 0.3);
   }
 }
 
