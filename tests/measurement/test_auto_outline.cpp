@@ -431,7 +431,9 @@ TEST(AutoOutline, F11OnATurnedOrBinnedRealPictureFindsTheLimbOfThePictureAsItIs)
     EXPECT_LE(equator, 101.0 + 0.1);
     // Binned, the brightness asks for a turn beyond the degree and a half it
     // is trusted with, and the skeleton's 99.15 stands: within the band.
-    if (c.quarters != 0) EXPECT_NEAR(equator, 100.99, 0.3);
+    if (c.quarters != 0) {
+      EXPECT_NEAR(equator, 100.99, 0.3);
+    }
   }
 }
 
