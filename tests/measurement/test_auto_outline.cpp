@@ -366,6 +366,46 @@ TEST(AutoOutline, F11OnEnlargedRealPictureReadsTheBeltsFromEitherStart) {
   }
 }
 
+// A picture whose sky was cut to black and that was then enlarged 2 times:
+// the interpolation spreads the limb's fall to black over a few pixels,
+// which a model that clips at black last cannot draw, and F11 refused it as
+// "limb could not be located". Centre and radius, back in the pixels of the
+// picture as it is, as there (it reads 0.16 px and +0.34 px). The 2020
+// picture enlarged so stays refused: its blur, 7 px, lies beyond the widest
+// its radius allows (a twentieth of 131 px).
+TEST(AutoOutline, F11OnAnEnlargedPictureOfACutSkyFindsTheLimbOfThePictureAsItIs) {
+  ModelFolders models;
+  struct Picture {
+    const char* file;
+    int year, month, day, hour;
+    double minutes, scale;
+    double x, y, r;  // as fitted on the picture as it is
+  } const pictures[] = {
+      {"jup2022_1001_0221_moons.png", 2022, 10, 1, 2, 21.45, 2.0, 953.56, 545.59, 53.58},
+  };
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.file);
+    const QImage original(QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/") + QLatin1String(p.file));
+    ASSERT_FALSE(original.isNull());
+    testutil::TempFolder dir;
+    const QString file = dir.file(QStringLiteral("enlarged.png"));
+    ASSERT_TRUE(original.convertToFormat(QImage::Format_RGB888)
+                    .scaled(int(original.width() * p.scale), int(original.height() * p.scale), Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation)
+                    .save(file));
+    CommandWindow w;
+    FitRealPicture(w, file, DateTimeToJD(p.year, p.month, p.day, p.hour, p.minutes, false), false);
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+    const TImageMeasurementSettings& d = w.Settings().mData;
+    const double x = (d.mUmrandung_xOrg + 0.5) / p.scale - 0.5, y = (d.mUmrandung_yOrg + 0.5) / p.scale - 0.5;
+    const double r = d.mUmrandung_rOrg / p.scale;
+    std::printf("%s enlarged %.1f times: centre %.2f, %.2f, radius %.2f\n", p.file, p.scale, x, y, r);
+    EXPECT_LE(std::hypot(x - p.x, y - p.y), 0.25);
+    EXPECT_NEAR(r, p.r, 0.4);
+  }
+}
+
 // The 2020 picture turned a quarter and binned 2 x 2, as a camera or a
 // stacking program hands it over: its sky, cut to black, is read near the
 // deepest end of the depths tried, and a refusal of every sky matched best
