@@ -113,6 +113,13 @@ constexpr double kLeastSideRamp = 0.15;
 // off showed 0.11-0.23 (most wrong fits show less: the share tells only the
 // worst).
 constexpr double kAtReachShare = 0.1;
+// Above a cut sky, the share of the residual of the model clipped at black
+// under which a smoothing after the clip is kept: discs drawn, cut and
+// enlarged 2 times matched 0.78-0.97 of it, and the real picture enlarged
+// 2 times 0.96. Discs not enlarged matched 0.96-1.76, so that the share
+// alone does not tell: the smoothing is sought only where the limb is not
+// read without it.
+constexpr double kSmoothGain = 0.97;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -153,7 +160,28 @@ struct Frame {
   // The sky matched best lay at the black level: the residual did not
   // tell it.
   bool skyAtBlack = false;
+  // Above a cut sky, the smoothing the picture took after the cut (an
+  // enlargement's interpolation), in units of the match's length: the model
+  // is clipped at black and then smoothed by a Gaussian of this width (none
+  // at 0), its weights on the fine grid in smoothKernel.
+  double smooth = 0;
+  std::vector<double> smoothKernel;
+  // Whether the smoothing after the cut is sought at all.
+  bool seekSmoothing = false;
 };
+
+// Sets the smoothing after the cut (width in units of the match's length).
+void SetSmoothing(Frame& f, double width) {
+  f.smooth = width;
+  f.smoothKernel.clear();
+  if (!(width > 0)) return;
+  const double steps = width / kFine;
+  const int32_t r = int32_t(std::ceil(3 * steps));
+  double sum = 0;
+  for (int32_t i = -r; i <= r; ++i) f.smoothKernel.push_back(std::exp(-0.5 * i * i / (steps * steps)));
+  for (double v : f.smoothKernel) sum += v;
+  for (double& v : f.smoothKernel) v /= sum;
+}
 
 // A blur read at the widest of the scale (in units of the match's length):
 // the scale cannot tell how wide it is, and a coarser one reads it again.
@@ -366,6 +394,74 @@ bool CutFit(const Profile& p, const std::vector<double>& model, int32_t base, co
   return std::isfinite(r);
 }
 
+// Level a and sky b of the model clipped at the black level and then
+// smoothed (the frame's smoothing after the cut) against the profile read
+// from model[base] on. On the fine samples the clip leaves above black the
+// smoothed model is a t + b, below it the black level: for the set of those
+// samples it is linear in a and b, solved exactly, and the set is found
+// again from each solution, a few times (started from the clipped fit of
+// the smoothed model, `smoothed`). The samples that mix a pixel at black
+// count, as in the clipped fit, only where the model lies above them: the
+// rest the model draws, the smoothing that mixed the cut into the limb too.
+bool SmoothFit(const Profile& p, const std::vector<double>& model, const std::vector<double>& smoothed, int32_t base,
+               const Frame& f, double& a, double& b, double& r) {
+  if (!CutFit(p, smoothed, base, f, a, b, r) || !(a > 0)) return false;
+  const std::vector<double>& g = f.smoothKernel;
+  const int32_t half = int32_t(g.size() / 2), n = int32_t(model.size());
+  const int32_t lo = base - half, hi = base + (f.reads - 1) * f.perRead + half;
+  if (lo < 0 || hi >= n) return false;
+  const bool sky = std::isfinite(f.sky);
+  std::vector<int32_t> above(size_t(hi - lo + 2), 0);  // prefix counts of fine samples above black
+  std::vector<double> tj(size_t(f.reads)), uj(size_t(f.reads));
+  std::vector<uint8_t> counts(size_t(f.reads));
+  for (int32_t j = 0; j < f.reads; ++j)
+    counts[size_t(j)] =
+        !(p.lowest[size_t(j)] <= f.clip) || a * smoothed[size_t(base + j * f.perRead)] + b > p.read[size_t(j)];
+  for (int pass = 0; pass < 6; ++pass) {
+    const double thr = (f.clip - b) / a;
+    for (int32_t i = lo; i <= hi; ++i) above[size_t(i - lo + 1)] = above[size_t(i - lo)] + (model[size_t(i)] > thr);
+    double stt = 0, stu = 0, suu = 0, sty = 0, suy = 0;
+    for (int32_t j = 0; j < f.reads; ++j) {
+      const int32_t c = base + j * f.perRead;
+      const int32_t count = above[size_t(c + half - lo + 1)] - above[size_t(c - half - lo)];
+      double t = 0, u = 0;
+      if (count == 2 * half + 1) {
+        t = smoothed[size_t(c)], u = 1;
+      } else if (count > 0) {
+        for (int32_t k = -half; k <= half; ++k)
+          if (model[size_t(c + k)] > thr) t += g[size_t(k + half)] * model[size_t(c + k)], u += g[size_t(k + half)];
+      }
+      tj[size_t(j)] = t, uj[size_t(j)] = u;
+      if (!counts[size_t(j)]) continue;
+      const double y = p.read[size_t(j)] - f.clip;
+      stt += t * t, stu += t * u, suu += u * u, sty += t * y, suy += u * y;
+    }
+    const double a0 = a, b0 = b;
+    if (sky) {
+      if (!(stt > 0)) return false;
+      b = f.sky, a = (sty - (b - f.clip) * stu) / stt;
+    } else {
+      const double det = stt * suu - stu * stu;
+      if (!(det > 0)) return false;
+      a = (sty * suu - suy * stu) / det, b = f.clip + (stt * suy - stu * sty) / det;
+    }
+    if (!(a > 0)) return false;
+    // The samples that count: those clear of black, and those at it where
+    // the model lies above the picture.
+    bool changed = false;
+    r = 0;
+    for (int32_t j = 0; j < f.reads; ++j) {
+      const double d = p.read[size_t(j)] - f.clip - a * tj[size_t(j)] - (b - f.clip) * uj[size_t(j)];
+      const bool count = !(p.lowest[size_t(j)] <= f.clip) || d < 0;
+      changed = changed || count != bool(counts[size_t(j)]);
+      counts[size_t(j)] = count;
+      if (count) r += d * d;
+    }
+    if (!changed && (f.clip - b) / a == (f.clip - b0) / a0) break;
+  }
+  return std::isfinite(r);
+}
+
 // The best offset of the model against the read profile: the residual sum of
 // squares of the best level and sky, the offset (pixels outward) and the
 // level. False when no offset gives a bright disc. Smooth: the residual read
@@ -377,6 +473,19 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
   bool cut = false;
   if (std::isfinite(f.clip))
     for (double o : p.lowest) cut = cut || o <= f.clip;
+  // Smoothed after the cut: the model also drawn through the smoothing, as
+  // it stands where none of the smoothing's reach is clipped.
+  const bool smoothing = f.smooth > 0 && std::isfinite(f.clip);
+  std::vector<double> smoothed;
+  if (smoothing) {
+    const int32_t half = int32_t(f.smoothKernel.size() / 2), m = int32_t(model.size());
+    smoothed.assign(model.size(), 0);
+    for (int32_t i = half; i + half < m; ++i) {
+      double v = 0;
+      for (int32_t k = -half; k <= half; ++k) v += f.smoothKernel[size_t(k + half)] * model[size_t(i + k)];
+      smoothed[size_t(i)] = v;
+    }
+  }
   double so = 0, soo = 0;
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
@@ -393,7 +502,9 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
     // k steps further in.
     const int32_t base = kMargin + f.shifts + -k;
     double a = 0, b = 0, r = 0;
-    if (!cut) {
+    if (smoothing) {
+      if (!SmoothFit(p, model, smoothed, base, f, a, b, r)) return;
+    } else if (!cut) {
       double st = 0, stt = 0, sto = 0;
       for (int32_t j = 0; j < f.reads; ++j) {
         const double t = model[size_t(base + j * f.perRead)];
@@ -785,6 +896,48 @@ void MaskAboveCut(const std::vector<Profile*>& chosen, Frame& f, Law& law, doubl
     law = heldLaw, sigma = heldSigma, f.maskWidth = f.maskAmount = 0;
 }
 
+// Above a cut sky, the smoothing the picture took after the cut, with the
+// law, the blur and the sky chosen again under each width tried. An
+// enlargement's interpolation spreads the limb's fall to black over a few
+// pixels, which a model clipped at black last cannot draw: it took a wide
+// blur and a sky almost a disc's brightness deep, and placed no limb within
+// the offsets' reach. The widths are compared with the same model clipped
+// and not smoothed, matched alike; one is kept only where it matches better
+// than that by more than kSmoothGain: a picture cut and not smoothed after
+// keeps the model of the clip alone, as it was.
+void ChooseSmoothing(const std::vector<Profile*>& chosen, Frame& f, Law& law, double& sigma) {
+  std::vector<std::vector<double>> sharp(chosen.size());
+  // The same model without the smoothing (the clip inside the model, a
+  // kernel of one sample), matched as the smoothed ones are.
+  constexpr double kNone = 1e-9;
+  double plain = HUGE_VAL, best = HUGE_VAL;
+  Frame found = f;
+  Law foundLaw = law;
+  double foundSigma = sigma;
+  for (double width : {kNone, 0.5, 0.8, 1.2}) {
+    Frame trial = f;
+    SetSmoothing(trial, width);
+    trial.sky = std::numeric_limits<double>::quiet_NaN();
+    Law l = law;
+    double s = sigma;
+    ChooseLaw(chosen, trial, false, l, s);
+    for (int turn = 0; turn < 3; ++turn) {
+      trial.sky = SkyBelowCut(chosen, trial, l, s, trial.skyAtBlack);
+      ChooseLaw(chosen, trial, true, l, s);
+    }
+    for (size_t i = 0; i < chosen.size(); ++i) Sharp(*chosen[i], l, sharp[i]);
+    const double r = Residual(chosen, sharp, s, trial, false);
+    if (width == kNone) plain = r;
+    // The enlargement smoothed the whole picture, the blur too: a smoothing
+    // wider than the blur chosen with it stands in for the blur (a sharpened
+    // real picture, not enlarged, took a smoothing of 0.8 px with the
+    // narrowest blur, and its radius 0.8 px small).
+    if (width > kNone && s < width) continue;
+    if (r < best) best = r, found = trial, foundLaw = l, foundSigma = s;
+  }
+  if (found.smooth > kNone && best < kSmoothGain * plain) f = found, law = foundLaw, sigma = foundSigma;
+}
+
 // Chooses the law and the blur (and above a cut sky the sky) on the ready
 // profiles of a round (n around the limb); local: near the law and blur
 // given. Above a cut sky the sharpening mask is sought only with seekMask.
@@ -819,6 +972,7 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   // the next, and so does the law that matches them best.
   if (!std::isfinite(f.black)) {
     if (!local) f.maskWidth = f.maskAmount = 0;
+    SetSmoothing(f, 0);
     ChooseLaw(choice, f, local, law, sigma);
     if (!local) ChooseMask(choice, f, law, sigma);
     return;
@@ -839,6 +993,7 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
     f.sky = SkyBelowCut(choice, f, law, sigma, f.skyAtBlack);
     ChooseLaw(choice, f, true, law, sigma);
   }
+  if (f.seekSmoothing) ChooseSmoothing(choice, f, law, sigma);
 }
 
 // How firmly each matched profile holds its offset: its level squared over
@@ -1203,18 +1358,28 @@ bool SkyAtBlack(const std::vector<Profile*>& ready, double black) {
   return 2 * stay > reach;
 }
 
+// What a scale's match asks of a second reading of the same outline.
+struct ReadAgain {
+  // On a sky not cut to black, the rounds ran out with the outline still
+  // moving: the limb may lie further than the offsets reach.
+  bool moving = false;
+  // Above a cut sky, the limb was refused only as one whose profiles find it
+  // at the end of their reach.
+  bool atReach = false;
+};
+
 // The match with every length scaled by unit; wide, with offsets tried as
-// far as half the depth read inside the limb (at least kShifts). atReach
-// tells whether, on a sky not cut to black, the rounds ran out with the
-// outline still moving: the limb may lie further than the offsets reach.
+// far as half the depth read inside the limb (at least kShifts); above a cut
+// sky the smoothing after the cut is sought with seekSmoothing.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
-                LimbLawReport& report, bool wide, bool& atReach) {
-  atReach = false;
+                LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again) {
+  again = ReadAgain{};
   EllipseT work;
   work.Copy(&e);
   work.mB = work.mA * q;
   Frame f;
   f.unit = unit;
+  f.seekSmoothing = seekSmoothing;
   // A blur of 3 pixels spans most of 6 pixels read inside the limb, and blur
   // and darkening then look alike: small discs are read at least 12 pixels
   // inside, or 15 % of their polar radius when that is less.
@@ -1273,6 +1438,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // choice found none, the second a mask 2.5-4 wide, and with it the radius
   // read 53.0-54.5 where without 53.6, as the time changed by seconds.
   bool seekMask = true;
+  bool smoothSeen = false;  // a choice found a smoothing after the cut
   for (int round = 0;; ++round) {
     std::vector<Profile> profiles(static_cast<size_t>(n));
     std::vector<Profile*> ready;
@@ -1311,9 +1477,15 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       // far inside hold each other where they were. The mask chosen with
       // them is the limb's match's too.
       deep.sky = std::numeric_limits<double>::quiet_NaN();
+      SetSmoothing(deep, 0);
       ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma, seekMask);
       f.sky = deep.sky, f.skyAtBlack = deep.skyAtBlack, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
+      SetSmoothing(f, deep.smooth);
       seekMask = deep.maskWidth > 0;
+      // Where the first two choices find no smoothing after the cut, the
+      // limb reads as it did without, and is not read again.
+      smoothSeen = smoothSeen || f.smooth > 0;
+      if (f.seekSmoothing && choices >= 1 && !smoothSeen) return unread();
       ++choices;
     } else if (choose) {
       ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma, seekMask);
@@ -1415,7 +1587,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // Nor does a limb that the rounds left swinging.
   const bool unsettled = ranOut && *std::max_element(lastMoves.begin(), lastMoves.end()) > kUnsettled;
   report.cutUnread = (AtWidestBlur(sigma) || unsettled) && std::isfinite(f.black);
-  atReach = unsettled && !std::isfinite(f.black);
+  again.moving = unsettled && !std::isfinite(f.black);
   // Nor where the sky matched best lay at the black level, and the offsets'
   // spread told none either: the residual kept falling to black, and the
   // radius it gave followed the black level, not the picture.
@@ -1434,7 +1606,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
-    if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = true;
+    if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
   }
   return true;
 }
@@ -1452,14 +1624,28 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
   // not yet small at it. Doubled, such a blur lay at half the next range on a
   // disc read as of radius 50 (16 px on radius 400, 8 px on 220), and the
   // radius came 0.6-1.9 px small, the centre up to 1.1 px off.
+  // Above a cut sky the smoothing after the cut is sought only where the
+  // limb is not read without it, and only as the enlarged pictures show it:
+  // the limb refused as one that the profiles find at the end of their
+  // reach (the model clipped last took a wide blur and a deep sky for the
+  // rounded fall). A picture cut and fitted keeps its fit.
   for (double unit = 1;; unit *= std::numbers::sqrt2) {
     EllipseT work;
     work.Copy(&e);
     LimbLawReport trial;
+    ReadAgain again;
+    bool ok = FitAtScale(image, channel, L, q, unit, work, trial, false, false, again);
+    if (again.atReach) {
+      EllipseT smoothed;
+      smoothed.Copy(&e);
+      LimbLawReport retry;
+      ReadAgain still;
+      if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still) && !retry.cutUnread)
+        ok = true, work.Copy(&smoothed), trial = retry;
+    }
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.
-    bool atReach = false;
-    if (!FitAtScale(image, channel, L, q, unit, work, trial, false, atReach)) {
+    if (!ok) {
       if (unit > 1) break;
       if (report) report->cutUnread = trial.cutUnread, report->unmatched = trial.unmatched;
       return false;
@@ -1473,12 +1659,12 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     // where those settle. Not above a cut: there the wider reach only eased
     // the refusal of a limb the profiles do not place (a disc of radius 560
     // read 4 px off either way).
-    if (atReach) {
+    if (again.moving) {
       EllipseT wider;
       wider.Copy(&e);
       LimbLawReport wideTrial;
-      bool stillAtReach = false;
-      if (FitAtScale(image, channel, L, q, unit, wider, wideTrial, true, stillAtReach) && !stillAtReach &&
+      ReadAgain still;
+      if (FitAtScale(image, channel, L, q, unit, wider, wideTrial, true, false, still) && !still.moving &&
           !wideTrial.cutUnread)
         work.Copy(&wider), trial = wideTrial;
     }

@@ -302,9 +302,9 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
   }
 }
 
-// The 2022 picture through Barlow enlarged as observers enlarge theirs
-// (smooth scaling 1.5 and 2 times, Lanczos 2 times) gives the outline of the
-// picture as it is, back in its pixels, from either start.
+// The 2022 pictures enlarged as observers enlarge theirs (smooth scaling
+// 1.5 and 2 times, Lanczos 2 times) give the outline of the picture as it
+// is, back in its pixels, from either start.
 // - The direction: the belts' edges soften per pixel and the lines of the
 //   edge skeleton, mostly enlarged noise, pointed 26-52 degrees from the
 //   belts of the picture through Barlow; F11 reported the equator at 88
@@ -316,7 +316,13 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
 //   beyond the 4 px the limb's offsets reach, and the rounds crept towards
 //   the limb and ran out with the radius 1.7-3.2 px large (125.22, 126.49,
 //   126.73 where the picture as it is reads 123.50).
-TEST(AutoOutline, F11OnEnlargedRealPictureGivesTheOutlineOfThePictureAsItIs) {
+// - The cut: the picture whose sky was cut to black, enlarged 2 times, has
+//   its limb's fall to black spread over a few pixels by the interpolation,
+//   which a model that clips at black last cannot draw, and F11 refused it
+//   as "limb could not be located". The 2020 picture enlarged so stays
+//   refused: its blur, 7 px, lies beyond the widest its radius allows (a
+//   twentieth of 131 px).
+TEST(AutoOutline, F11OnEnlargedRealPicturesGiveTheOutlineOfThePictureAsItIs) {
   ModelFolders models;
   struct Enlargement {
     const char* file;
@@ -329,6 +335,7 @@ TEST(AutoOutline, F11OnEnlargedRealPictureGivesTheOutlineOfThePictureAsItIs) {
       {"jup2022_1001_0229_barlow.png", 29.9167, 1.5, false, 848.5, 653.5, 0.5, 52.3, 54.8, 123.50, 0.3},
       {"jup2022_1001_0229_barlow.png", 29.9167, 2.0, false, 848.5, 653.5, 0.5, 52.3, 54.8, 123.50, 0.3},
       {"jup2022_1001_0229_barlow.png", 29.9167, 2.0, true, 848.5, 653.5, 0.5, 52.3, 54.8, 123.50, 0.3},
+      {"jup2022_1001_0221_moons.png", 21.45, 2.0, false, 953.4, 545.5, 0.25, 171.0, 171.6, 53.58, 0.4},
   };
   for (const Enlargement& e : enlargements) {
     const QString source = QStringLiteral(TALISKOR_TEST_DATA_DIR "/images/real/") + QLatin1String(e.file);
