@@ -15,8 +15,13 @@
 //
 // A virtual machine's host does the same with whole processors: `stolen` is
 // the share of the time of the processors the row may use that the host
-// gave to others during its rounds. Measured on four processors of a shared
-// virtual machine (taskset, the host taking 0.1-0.5 of their time): the
+// gave to others during the rounds its figures are read on (QuietRounds:
+// those it took less than a twentieth from; `stolen_all` is the whole
+// row's). On all fifteen processors the host took 0.13-0.28 of the time in
+// bursts of tens of seconds, through the rows that keep every processor
+// busy: counting every round, five rows read 0.62-0.82 of their copies; on
+// their quiet rounds, an hour later, 0.86-0.92. Measured on four processors
+// of a shared virtual machine (taskset, the host taking 0.1-0.5 of their time): the
 // row's pieces took as long as the copies' (medians within 3 %: no loss to
 // memory traffic or shared caches); a call lost time at its start (its
 // caller began its first piece a median 2.7 ms, one time slice, after
