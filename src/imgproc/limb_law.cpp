@@ -170,19 +170,6 @@ struct Frame {
   bool seekSmoothing = false;
 };
 
-// Sets the smoothing after the cut (width in units of the match's length).
-void SetSmoothing(Frame& f, double width) {
-  f.smooth = width;
-  f.smoothKernel.clear();
-  if (!(width > 0)) return;
-  const double steps = width / kFine;
-  const int32_t r = int32_t(std::ceil(3 * steps));
-  double sum = 0;
-  for (int32_t i = -r; i <= r; ++i) f.smoothKernel.push_back(std::exp(-0.5 * i * i / (steps * steps)));
-  for (double v : f.smoothKernel) sum += v;
-  for (double& v : f.smoothKernel) v /= sum;
-}
-
 // A blur read at the widest of the scale (in units of the match's length):
 // the scale cannot tell how wide it is, and a coarser one reads it again.
 bool AtWidestBlur(double sigma) { return sigma > kWidestBlur - 0.1; }
@@ -291,6 +278,13 @@ std::vector<double> Kernel(double sigma, const Frame& f) {
   const std::vector<double> w = gaussian(wide);
   for (size_t i = 0; i < k.size(); ++i) k[i] = (1 + f.maskAmount) * k[i] - f.maskAmount * w[i];
   return k;
+}
+
+// Sets the smoothing after the cut (width in units of the match's length):
+// a Gaussian, drawn as the blur's.
+void SetSmoothing(Frame& f, double width) {
+  f.smooth = width;
+  f.smoothKernel = width > 0 ? Kernel(width, Frame{}) : std::vector<double>{};
 }
 
 // A law of the disc's brightness by lighting mu0 and view mu: Minnaert's
@@ -477,15 +471,7 @@ bool Match(const Profile& p, const std::vector<double>& model, const Frame& f, d
   // it stands where none of the smoothing's reach is clipped.
   const bool smoothing = f.smooth > 0 && std::isfinite(f.clip);
   std::vector<double> smoothed;
-  if (smoothing) {
-    const int32_t half = int32_t(f.smoothKernel.size() / 2), m = int32_t(model.size());
-    smoothed.assign(model.size(), 0);
-    for (int32_t i = half; i + half < m; ++i) {
-      double v = 0;
-      for (int32_t k = -half; k <= half; ++k) v += f.smoothKernel[size_t(k + half)] * model[size_t(i + k)];
-      smoothed[size_t(i)] = v;
-    }
-  }
+  if (smoothing) Blur(model, f.smoothKernel, false, smoothed);
   double so = 0, soo = 0;
   for (double o : p.read) so += o, soo += o * o;
   const double n = f.reads;
