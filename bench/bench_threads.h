@@ -307,12 +307,70 @@ class TIndependentCopies {
   double mShare;
 };
 
+// Threads asleep on one word, woken together as the pool's workers are: the
+// machine's own time from the wake to the last of them running. A virtual
+// machine's idle processors are halted, and each wake costs the waker a
+// call into the host: on fifteen processors of one, 14 such threads took a
+// median 150-190 us to wake (the waker's own call), the last ran 240-280 us
+// after it. A call of the pool that finds its workers asleep cannot start
+// its work on them sooner.
+class TSleepingThreads {
+ public:
+  explicit TSleepingThreads(int count) : mRan(size_t(std::max(count, 0))) {
+    for (size_t i = 0; i < mRan.size(); ++i)
+      mThreads.emplace_back([this, i] {
+        for (uint32_t seen = 0;;) {
+          mPosted.wait(seen);
+          seen = mPosted.load();
+          if (mQuit.load()) return;
+          mRan[i].store(true, std::memory_order_release);
+        }
+      });
+  }
+  TSleepingThreads(const TSleepingThreads&) = delete;
+  TSleepingThreads& operator=(const TSleepingThreads&) = delete;
+  ~TSleepingThreads() {
+    mQuit.store(true);
+    mPosted.fetch_add(1);
+    mPosted.notify_all();
+    for (std::thread& t : mThreads) t.join();
+  }
+
+  int Count() const { return int(mRan.size()); }
+
+  // Wakes them all; the seconds until the last one ran. They should have
+  // slept for some milliseconds (the machine halts idle processors after
+  // tens of microseconds of polling).
+  double Wake() {
+    if (mRan.empty()) return 0;
+    for (std::atomic<bool>& r : mRan) r.store(false);
+    const auto start = std::chrono::steady_clock::now();
+    mPosted.fetch_add(1);
+    mPosted.notify_all();
+    for (std::atomic<bool>& r : mRan)
+      while (!r.load(std::memory_order_acquire)) __builtin_ia32_pause();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  std::vector<std::atomic<bool>> mRan;
+  std::atomic<uint32_t> mPosted{0};
+  std::atomic<bool> mQuit{false};
+  std::vector<std::thread> mThreads;
+};
+
+// A call shorter than this is also timed as one of calls one after another
+// (frames of a video stacked in turn), where the pool's workers are awake:
+// what waking them costs such a call shows between the two.
+constexpr double kAwakeBelowSeconds = 0.02;
+
 struct TThreadRounds {
-  std::vector<double> one, all, used, given;
+  std::vector<double> one, all, used, given, awake;
   int threads = 1;
 
   // One round of the run on `threads` threads: its time, the processor time
-  // it took per second, and the processors the probe was given right after.
+  // it took per second, and the processors the probe was given right after;
+  // for a short call, the same call after another one.
   template <class Work>
   void TimeAll(int runThreads, Work&& work) {
     threads = runThreads;
@@ -325,6 +383,14 @@ struct TThreadRounds {
     // A short probe finds its threads not yet spread over the processors:
     // it runs at least 50 ms, and the run's own use counts as given too.
     given.push_back(std::max(used.back(), ProcessorsGiven(threads, std::clamp(all.back(), 0.05, 0.2))));
+    if (all.front() < kAwakeBelowSeconds) {
+      work();
+      awake.push_back(Seconds([&] {
+                        work();
+                        work();
+                      }) /
+                      2);
+    }
   }
 
   // The row's counters: times (lowest quartiles, with the medians beside),
@@ -377,8 +443,9 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   if (copyBytes == 0) copyBytes = trafficBytes;
   BandCopy copy(copyBytes);
   const TIndependentCopies independent(threads, copies);
+  TSleepingThreads sleepers(threads - 1);
   TThreadRounds rounds;
-  std::vector<double> copyOne, copyAll, independentRates, stolen;
+  std::vector<double> copyOne, copyAll, independentRates, stolen, wakes;
   const std::vector<int> cpus = AllowedProcessors();
   TStealTicks whole;
   for (auto _ : state) {
@@ -394,6 +461,7 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
       copyAll.push_back(Seconds(copy));
     }
     independentRates.push_back(independent.Round());
+    wakes.push_back(sleepers.Wake());
     // On a virtual machine: the share of its processors' time the host gave
     // to others (0 elsewhere).
     const TStealTicks ticks = StealTicks(statBefore, ProcStat(), cpus);
@@ -408,8 +476,9 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
     v = std::move(kept);
   };
   for (std::vector<double>* v :
-       {&rounds.one, &rounds.all, &rounds.used, &rounds.given, &copyOne, &copyAll, &independentRates, &stolen})
+       {&rounds.one, &rounds.all, &rounds.used, &rounds.given, &copyOne, &copyAll, &independentRates, &stolen, &wakes})
     keep(*v);
+  if (!rounds.awake.empty()) keep(rounds.awake);
   double stolenQuiet = 0;
   for (double s : stolen) stolenQuiet += s;
   state.counters["stolen"] = stolen.empty() ? 0 : stolenQuiet / double(stolen.size());
@@ -436,6 +505,13 @@ void ThreadRoundsWithCopy(benchmark::State& state, size_t trafficBytes, int thre
   state.counters["copies_x"] = figures.copiesX;
   state.counters["vs_independent"] = figures.vsIndependent;
   state.counters["goal_min_vs_independent"] = kGoalVsIndependent;
+  state.counters["wake_ms"] = LowQuartile(wakes) * 1e3;
+  state.counters["woken"] = sleepers.Count();
+  if (!rounds.awake.empty()) {
+    state.counters["awake_ms"] = LowQuartile(rounds.awake) * 1e3;
+    state.counters["vs_independent_awake"] =
+        IndependentFigures(rounds.one, rounds.awake, independentRates).vsIndependent;
+  }
   char label[240];
   std::snprintf(label, sizeof label,
                 "%d one-thread copies at once %.1fx one alone; %.0f MB a call, %.3g GB/s on one thread, %.3g on "

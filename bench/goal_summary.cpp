@@ -149,7 +149,7 @@ std::string GoalRowLine(const TGoalRow& r) {
   } else if (!r.known) {
     line = "SHORT         no goal counter";
   } else {
-    char text[200];
+    char text[240];
     std::snprintf(text, sizeof text, "%-12s  %s %8.3f  goal %s %.3g", VerdictText(Verdict(r)), r.figureName.c_str(),
                   r.figure, r.atMost ? "<=" : ">=", r.goal);
     line = text;
@@ -162,6 +162,17 @@ std::string GoalRowLine(const TGoalRow& r) {
     if (r.figureName == kThreadFigure && band > 0 && moved >= kMemoryBoundShare * band) {
       std::snprintf(text, sizeof text, "  (bound by memory: %.3g GB/s on all threads, %.2f of the band copy's %.3g)",
                     moved, moved / band, band);
+      line += text;
+    }
+    // A short row's call starts on workers the machine must wake first;
+    // beside it, the machine's own wake of as many sleeping threads and the
+    // call among calls one after another.
+    const double wake = Counter(r, "wake_ms"), call = Counter(r, "all_ms"), awake = Counter(r, "awake_ms");
+    if (r.figureName == kThreadFigure && Verdict(r) == TGoalVerdict::kShort && wake > 0 && call > 0 && awake > 0) {
+      std::snprintf(text, sizeof text,
+                    "  (woken from sleep: this machine wakes %.0f sleeping threads in %.2f ms, %.2f of the call's "
+                    "%.2f ms; calls one after another, %.2f ms each, read %.2f of the copies)",
+                    Counter(r, "woken"), wake, wake / call, call, awake, Counter(r, "vs_independent_awake"));
       line += text;
     }
     const double stolen = Counter(r, "stolen");

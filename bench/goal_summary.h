@@ -78,7 +78,8 @@ TGoalVerdict Verdict(const TGoalRow& row);
 // counters beside and its label. A thread row that moves half of what the
 // band copy moves on as many threads or more says that it is bound by memory;
 // one whose processors a hypervisor took a twentieth of the time or more
-// says that too.
+// says that too; a short one timed also among calls one after another says
+// what waking its sleeping workers costs on this machine.
 std::string GoalRowLine(const TGoalRow& row);
 
 // The summary: the count of rows and shortfalls, the count of thread rows

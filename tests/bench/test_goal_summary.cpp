@@ -24,6 +24,11 @@ std::map<std::string, double> ThreadRow(const std::vector<double>& one, const st
 
 bool StartsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
 
+// The summary's line of a row with these counters.
+std::string LineOf(const std::string& name, const std::map<std::string, double>& counters) {
+  return GoalRowLine(GoalRowOf(name, "", "", counters));
+}
+
 // Four processors; one call takes 10 ms on one thread, and four copies at
 // once each make 95 calls a second (380 row calls a second: copies_x 3.8).
 // A round the machine took away from the row (one slower call) and one from
@@ -101,14 +106,38 @@ TEST(GoalSummary, ARowBoundByMemorySaysSoWithTheBandCopy) {
   // 83 MB a call in 4.5 ms: 18.4 GB/s on all threads, where the band copy moves 30.
   counters["all_GBps"] = 18.4;
   counters["copy_all_GBps"] = 30.0;
-  const std::string bound = GoalRowLine(GoalRowOf("Goal_Stack_Threads", "", "", counters));
+  const std::string bound = LineOf("Goal_Stack_Threads", counters);
   EXPECT_NE(bound.find("SHORT"), std::string::npos) << bound;
   EXPECT_NE(bound.find("(bound by memory: 18.4 GB/s on all threads, 0.61 of the band copy's 30)"), std::string::npos)
       << bound;
   // A third of the band copy's rate is not the memory's limit.
   counters["all_GBps"] = 10.0;
-  const std::string free = GoalRowLine(GoalRowOf("Goal_Stack_Threads", "", "", counters));
+  const std::string free = LineOf("Goal_Stack_Threads", counters);
   EXPECT_EQ(free.find("bound by memory"), std::string::npos) << free;
+}
+
+TEST(GoalSummary, AShortRowSaysWhatWakingItsWorkersCosts) {
+  // A call of 1.24 ms from sleeping workers, 1.05 ms among calls one after
+  // another; the machine wakes 14 sleeping threads in 0.25 ms.
+  std::map<std::string, double> counters = ThreadRow(kOne, {0.00124, 0.00125, 0.00124}, kCopies, 4);
+  counters["all_ms"] = 1.24, counters["wake_ms"] = 0.25, counters["woken"] = 14, counters["awake_ms"] = 1.05;
+  counters["vs_independent_awake"] = 0.97;
+  counters["vs_independent"] = 0.82;
+  const std::string woken = LineOf("Goal_Stack_Threads", counters);
+  EXPECT_NE(woken.find("SHORT"), std::string::npos) << woken;
+  EXPECT_NE(woken.find("  (woken from sleep: this machine wakes 14 sleeping threads in 0.25 ms, 0.20 of the call's "
+                       "1.24 ms; calls one after another, 1.05 ms each, read 0.97 of the copies)"),
+            std::string::npos)
+      << woken;
+  // A row that holds, or one never timed among calls one after another,
+  // says nothing of it.
+  counters["vs_independent"] = 0.9;
+  const std::string held = LineOf("Goal_Stack_Threads", counters);
+  EXPECT_EQ(held.find("woken from sleep"), std::string::npos) << held;
+  counters["vs_independent"] = 0.82;
+  counters.erase("awake_ms");
+  const std::string longCall = LineOf("Goal_Stack_Threads", counters);
+  EXPECT_EQ(longCall.find("woken from sleep"), std::string::npos) << longCall;
 }
 
 // Two readings of /proc/stat: per processor user nice system idle iowait irq
@@ -134,14 +163,14 @@ TEST(GoalSummary, StolenShareIsTheHostsPartOfTheGivenProcessorsTime) {
 
   std::map<std::string, double> counters = ThreadRow(kOne, {0.0045, 0.0046, 0.0045}, kCopies, 4);
   counters["stolen"] = 0.29;
-  const std::string taken = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  const std::string taken = LineOf("Goal_Turn_Threads", counters);
   EXPECT_NE(taken.find("  stolen 0.290"), std::string::npos) << taken;
   EXPECT_NE(taken.find("(the host took 0.29 of the processors' time: a call waits for the threads it stopped, the "
                        "copies only lose their share)"),
             std::string::npos)
       << taken;
   counters["stolen"] = 0.01;
-  const std::string quiet = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  const std::string quiet = LineOf("Goal_Turn_Threads", counters);
   EXPECT_EQ(quiet.find("the host took"), std::string::npos) << quiet;
 }
 
@@ -167,12 +196,12 @@ TEST(GoalSummary, ARowIsReadOnTheRoundsTheHostLeftAlone) {
 
   std::map<std::string, double> counters = ThreadRow(kOne, {0.0027, 0.0027, 0.0028}, kCopies, 4);
   counters["rounds"] = 9, counters["quiet_rounds"] = 6, counters["stolen"] = 0.012, counters["stolen_all"] = 0.131;
-  const std::string line = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  const std::string line = LineOf("Goal_Turn_Threads", counters);
   EXPECT_NE(line.find("  (read on the 6 of 9 rounds the host took least from; 0.13 of the whole)"), std::string::npos)
       << line;
   EXPECT_EQ(line.find("the host took 0"), std::string::npos) << line;
   counters["quiet_rounds"] = 9;
-  const std::string all = GoalRowLine(GoalRowOf("Goal_Turn_Threads", "", "", counters));
+  const std::string all = LineOf("Goal_Turn_Threads", counters);
   EXPECT_EQ(all.find("rounds the host"), std::string::npos) << all;
 }
 
