@@ -113,6 +113,14 @@ constexpr double kLeastSideRamp = 0.15;
 // off showed 0.11-0.23 (most wrong fits show less: the share tells only the
 // worst).
 constexpr double kAtReachShare = 0.1;
+// Above a cut sky held at the sky under which the offsets agree best, the
+// pixels by which the radius found would move under the sky that matched
+// best instead, beyond which the limb is not read: on the processed set
+// (seeds 1-5, the cut and all-together kinds, drawn with the whole set and
+// with those kinds alone) discs fitted within the goals showed up to 1.78 px,
+// and six discs reported with the semi-axis 1.2-4.8 px large 2.1-3.5 px; most
+// wrong fits show less (the two skies can agree on a wrong limb).
+constexpr double kSkiesDisagree = 2.0;
 // Above a cut sky, the share of the residual of the model clipped at black
 // under which a smoothing after the clip is kept: discs drawn, cut and
 // enlarged 2 times matched 0.78-0.97 of it, and the real picture enlarged
@@ -1153,6 +1161,31 @@ double ShareAtReach(const std::vector<Profile*>& ready, const Frame& f, const La
   return matched > 0 ? double(at) / matched : 1;
 }
 
+// The change of the equatorial radius (pixels) that the ready profiles ask
+// for under the law, the blur and the given sky; NaN where their step fails.
+double RadiusStepUnderSky(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma,
+                          double sky) {
+  Frame trial = f;
+  trial.sky = sky;
+  const std::vector<double> kernel = Kernel(sigma, trial);
+  std::vector<Profile> copies(ready.size());
+  std::vector<double> sharp, model;
+  for (size_t i = 0; i < ready.size(); ++i) {
+    const Profile& p = *ready[i];
+    Profile& c = copies[i];
+    Sharp(p, law, sharp);
+    Blur(sharp, kernel, false, model);
+    double peak = 0;
+    for (double v : model) peak = std::max(peak, v);
+    c.t = p.t, c.nx = p.nx, c.ny = p.ny, c.ax = p.ax, c.ay = p.ay;
+    c.matched = Match(p, model, trial, c.sse, c.offset, c.level);
+    c.level *= peak;
+  }
+  double dx, dy, da;
+  int used;
+  return Step(copies, false, dx, dy, da, used) ? da : std::numeric_limits<double>::quiet_NaN();
+}
+
 // The centre and radius step from the profiles' offsets, least squares
 // without the profiles that disagree; false with too few. Each profile
 // counts by its firmness, as in the turn: counted alike, the faint and
@@ -1416,6 +1449,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // limb, and held from then on (NaN where the residual's is kept).
   double heldSky = std::numeric_limits<double>::quiet_NaN();
   bool skySought = false;
+  // The sky the last choice matched best, before the held one replaced it.
+  double residualSky = std::numeric_limits<double>::quiet_NaN();
   // Above a cut sky, the sharpening mask is sought on the first choice, and
   // on later ones only while every choice before found one. Found on a moved
   // outline where the last one showed none, it is one of many that the mask,
@@ -1466,6 +1501,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       SetSmoothing(deep, 0);
       ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma, seekMask);
       f.sky = deep.sky, f.skyAtBlack = deep.skyAtBlack, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
+      residualSky = deep.sky;
       SetSmoothing(f, deep.smooth);
       seekMask = deep.maskWidth > 0;
       // Where the first two choices find no smoothing after the cut, the
@@ -1593,6 +1629,14 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, q, f, *p);
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
+    // Where the sky is the one on which the offsets agree, the sky that
+    // matched best is read on the same profiles too: where the two skies
+    // put the limb far apart, the limb rests on the choice between them.
+    if (std::isfinite(heldSky) && std::isfinite(residualSky)) {
+      const double apart = std::fabs(RadiusStepUnderSky(ready, f, law, sigma, residualSky) -
+                                     RadiusStepUnderSky(ready, f, law, sigma, heldSky));
+      if (!(apart <= kSkiesDisagree * f.unit)) report.cutUnread = true;
+    }
   }
   return true;
 }

@@ -84,9 +84,12 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, ProcessedDiscs,
 // 18 % of the disc's brightness (the visible disc 27 px smaller than the
 // planet and its centre 18 px off, where the match walked out and gave up),
 // a cut limb that only the widest blur tried explained (centre 7.3 px off),
-// and one whose match swung by 0.8 px from round to round (4.4 px off). Each
-// is fitted within the goals or refused as a limb no law explains, never
-// given a wrong outline.
+// and one whose match swung by 0.8 px from round to round (4.4 px off). A
+// disc of the cut kind whose sky, cut at 20 %, was held where its offsets
+// agreed best: the semi-axis 1.2 px large and the centre 1.1 px off, where
+// the sky that matched best put the radius 2.2 px elsewhere. Each is fitted
+// within the goals or refused as a limb no law explains, never given a
+// wrong outline.
 class UnreadCutLimbs : public testing::TestWithParam<const char*> {};
 
 TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
@@ -102,7 +105,8 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
-                         testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_"));
+                         testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_",
+                                         "cut_r400_rot130.5_"));
 
 // Limbs no law explains are refused, not given a wrong outline; a disc
 // beside each whose limb was found keeps its fit.
@@ -117,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 //   reach (4-5 % at the end of it) keep their fit.
 // - A disc of the cut kind (seed 2, the whole set) cut at 16 %, fitted 1.1 px
 //   off in the centre where the model drew no sharpening ring above the cut.
+// - A disc of the cut kind (seed 4, the whole set) cut at 17 %, fitted with
+//   the semi-axis 2.2 px large under the sky on which its offsets agreed
+//   best; the sky that matched best put the radius 3.2 px elsewhere.
 // - Small discs of the all-together kind (drawn from that kind alone) whose
 //   JPEG left specks a level or two above black in the cut sky: the sky
 //   that matched best lay at black itself, where the residual still fell,
@@ -164,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
                                          LimbFoundRow{3, "all_r560_rot30.4_", false, Drawn::CutKinds},
                                          LimbFoundRow{1, "all_r560_rot53.2_", false, Drawn::CutKinds},
                                          LimbFoundRow{2, "cut_r250_rot141.5_", true, Drawn::WholeSet},
+                                         LimbFoundRow{4, "cut_r400_rot133.2_", true, Drawn::WholeSet},
                                          LimbFoundRow{1, "all_r250_rot3.6_", true, Drawn::AllAlone},
                                          LimbFoundRow{2, "all_r160_rot143.0_", true, Drawn::AllAlone},
                                          LimbFoundRow{3, "all_r160_rot20.9_", true, Drawn::AllAlone},
