@@ -1035,7 +1035,8 @@ std::vector<double> Firmness(const std::vector<const Profile*>& matched, bool ba
   return weights;
 }
 
-bool Step(std::vector<Profile>& profiles, bool balanced, double& dx, double& dy, double& da, int& used);
+bool Step(std::vector<Profile>& profiles, bool balanced, double& dx, double& dy, double& da, int& used,
+          const EllipseT* polarFree = nullptr, double* db = nullptr);
 
 // How much brighter one side of the disc is than the other beyond what the
 // law draws: the first harmonic around the limb of the picture's ratio to
@@ -1192,41 +1193,90 @@ double RadiusStepUnderSky(const std::vector<Profile*>& ready, const Frame& f, co
 // noisy ones moved the limb as much as the clear ones, and the angle of
 // nights of eight pictures (radius 220, 8 bits) spread over up to 0.120
 // degrees (0.099 weighed).
-bool Step(std::vector<Profile>& profiles, bool balanced, double& dx, double& dy, double& da, int& used) {
+//
+// With polarFree (the outline the profiles were read on), the polar radius
+// moves freely beside them and the step keeps the equatorial radius: on a
+// limb rounder than the outline the equatorial and the polar arcs ask for
+// radii that differ by more than the offsets reach, and which of them the
+// step followed depended on where the outline started (a real picture read
+// 123.5 px as it is and 128.4 px enlarged three times, a round disc drawn
+// of radius 220 read 232.5).
+bool Step(std::vector<Profile>& profiles, bool balanced, double& dx, double& dy, double& da, int& used,
+          const EllipseT* polarFree, double* db) {
   std::vector<const Profile*> use;
   for (const Profile& p : profiles)
     if (p.matched) use.push_back(&p);
   std::vector<double> weights = Firmness(use, balanced);
+  const int k = polarFree ? 4 : 3;
+  const double pc = polarFree ? std::cos(polarFree->mPhiRad) : 0, ps = polarFree ? std::sin(polarFree->mPhiRad) : 0;
+  const auto rowOf = [&](const Profile* p, double row[4]) {
+    row[0] = p->nx, row[1] = p->ny, row[2] = p->ax * p->nx + p->ay * p->ny, row[3] = 0;
+    if (polarFree) {
+      // The limb point's change per pixel of polar radius alone.
+      const double st = std::sin(p->t);
+      row[3] = -st * ps * p->nx + st * pc * polarFree->mAspekt * p->ny;
+    }
+  };
+  double sol[4] = {};
   for (int pass = 0; pass < 2; ++pass) {
     if (int32_t(use.size()) < kLeastProfiles) return false;
-    double M[3][3] = {}, v[3] = {};
+    double M[4][4] = {}, v[4] = {};
     for (size_t n = 0; n < use.size(); ++n) {
-      const Profile* p = use[n];
-      const double row[3] = {p->nx, p->ny, p->ax * p->nx + p->ay * p->ny};
-      for (int i = 0; i < 3; ++i) {
-        v[i] += weights[n] * row[i] * p->offset;
-        for (int j = 0; j < 3; ++j) M[i][j] += weights[n] * row[i] * row[j];
+      double row[4];
+      rowOf(use[n], row);
+      for (int i = 0; i < k; ++i) {
+        v[i] += weights[n] * row[i] * use[n]->offset;
+        for (int j = 0; j < k; ++j) M[i][j] += weights[n] * row[i] * row[j];
       }
     }
-    // Cramer's rule on the 3 x 3 normal equations.
-    const auto det3 = [](const double A[3][3]) {
-      return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
-             A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
-    };
-    const double d = det3(M);
-    if (!(std::fabs(d) > 1e-12)) return false;
-    double sol[3];
-    for (int c = 0; c < 3; ++c) {
-      double A[3][3];
+    if (k == 3) {
+      // Cramer's rule on the 3 x 3 normal equations.
+      double M3[3][3];
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) A[i][j] = j == c ? v[i] : M[i][j];
-      sol[c] = det3(A) / d;
+        for (int j = 0; j < 3; ++j) M3[i][j] = M[i][j];
+      const auto det3 = [](const double A[3][3]) {
+        return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+               A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+      };
+      const double d = det3(M3);
+      if (!(std::fabs(d) > 1e-12)) return false;
+      for (int c = 0; c < 3; ++c) {
+        double A[3][3];
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) A[i][j] = j == c ? v[i] : M3[i][j];
+        sol[c] = det3(A) / d;
+      }
+    } else {
+      // Gaussian elimination with partial pivoting on the 4 x 4 ones.
+      for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int i = c + 1; i < 4; ++i)
+          if (std::fabs(M[i][c]) > std::fabs(M[pivot][c])) pivot = i;
+        if (!(std::fabs(M[pivot][c]) > 1e-12)) return false;
+        std::swap(M[c], M[pivot]), std::swap(v[c], v[pivot]);
+        for (int i = c + 1; i < 4; ++i) {
+          const double f = M[i][c] / M[c][c];
+          for (int j = c; j < 4; ++j) M[i][j] -= f * M[c][j];
+          v[i] -= f * v[c];
+        }
+      }
+      for (int c = 3; c >= 0; --c) {
+        double x = v[c];
+        for (int j = c + 1; j < 4; ++j) x -= M[c][j] * sol[j];
+        sol[c] = x / M[c][c];
+      }
     }
     dx = sol[0], dy = sol[1], da = sol[2];
+    if (db) *db = sol[3];
     if (pass == 1) break;
     std::vector<double> r;
-    for (const Profile* p : use)
-      r.push_back(std::fabs(p->offset - (p->nx * dx + p->ny * dy + (p->ax * p->nx + p->ay * p->ny) * da)));
+    for (const Profile* p : use) {
+      double row[4];
+      rowOf(p, row);
+      double model = 0;
+      for (int i = 0; i < k; ++i) model += row[i] * sol[i];
+      r.push_back(std::fabs(p->offset - model));
+    }
     const double limit = DisagreesBeyond(r);
     std::vector<const Profile*> kept;
     std::vector<double> keptWeights;
@@ -1443,7 +1493,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // darkening inside it the law does not draw) counted a tenth of the
   // opposite one, and the flattened outline held against the round limb
   // moved the centre 3.5 px towards the bright side.
+  // From then on the profiles are read on an outline whose polar radius
+  // follows the limb (the centre and the equatorial radius from every arc),
+  // so that every arc finds its limb within reach; the frame keeps b = a q.
   bool roundLimb = false;
+  double qr = q;  // the axis ratio of the outline the profiles are read on
   // Above a cut sky, the sky under which the offsets agree best on one
   // outline, sought once the first round has brought the outline near the
   // limb, and held from then on (NaN where the residual's is kept).
@@ -1465,7 +1519,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile*> ready;
     for (int32_t i = 0; i < n; ++i) {
       profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-      if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
+      if (Prepare(image, channel, work, qr, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
     if (int32_t(ready.size()) < kLeastProfiles) return unread();
     f.clip = BlackLevel(ready);
@@ -1490,7 +1544,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       std::vector<Profile*> farReady;
       for (int32_t i = 0; i < n; ++i) {
         deepProfiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-        if (Prepare(image, channel, work, q, deep, deepProfiles[size_t(i)]))
+        if (Prepare(image, channel, work, qr, deep, deepProfiles[size_t(i)]))
           farReady.push_back(&deepProfiles[size_t(i)]);
       }
       if (int32_t(farReady.size()) < kLeastProfiles) return unread();
@@ -1499,7 +1553,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       // them is the limb's match's too.
       deep.sky = std::numeric_limits<double>::quiet_NaN();
       SetSmoothing(deep, 0);
-      ChooseOnMeans(farReady, L, work, q, deep, n, false, law, sigma, seekMask);
+      ChooseOnMeans(farReady, L, work, qr, deep, n, false, law, sigma, seekMask);
       f.sky = deep.sky, f.skyAtBlack = deep.skyAtBlack, f.maskWidth = deep.maskWidth, f.maskAmount = deep.maskAmount;
       residualSky = deep.sky;
       SetSmoothing(f, deep.smooth);
@@ -1510,7 +1564,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (f.seekSmoothing && choices >= 1 && !smoothSeen) return unread();
       ++choices;
     } else if (choose) {
-      ChooseOnMeans(ready, L, work, q, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma, seekMask);
+      ChooseOnMeans(ready, L, work, qr, f, n, choices > 0 && moved <= kClose * f.unit, law, sigma, seekMask);
       ++choices;
     }
     // Noise on a limb that darkens to the sky draws a single profile's match
@@ -1520,7 +1574,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile> grouped;
     const size_t group = GroupAlongLimb(ready, n, grouped);
     if (std::isfinite(f.black) && std::isfinite(heldSky)) f.sky = heldSky;
-    for (Profile* p : ready) Geometry(L, work, q, f, *p);
+    for (Profile* p : ready) Geometry(L, work, qr, f, *p);
     if (!skySought && round >= 1 && std::isfinite(f.black) && std::isfinite(f.sky)) {
       skySought = true;
       heldSky = SkyOfLeastSpread(ready, f, law, sigma);
@@ -1563,9 +1617,25 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     for (Profile* p : ready)
       if (p->matched && p->level < faint) p->matched = false;
     double dx = 0, dy = 0, da = 0;
-    if (!Step(group > 1 ? grouped : profiles, roundLimb, dx, dy, da, used)) return unmatched();
+    double db = 0;
+    if (!Step(group > 1 ? grouped : profiles, roundLimb, dx, dy, da, used, roundLimb ? &work : nullptr, &db))
+      return unmatched();
+    if (roundLimb) {
+      // Arcs whose limb lies beyond the offsets' reach tell only its side:
+      // the two radii, free, traded along them by 20 px in a round on a
+      // picture enlarged three times. Each moves by the reach at most.
+      const double reach = f.shifts * kFine * f.unit;
+      const double polar = std::clamp(qr * da + db, -reach, reach);
+      da = std::clamp(da, -reach, reach), db = polar - qr * da;
+    }
     if (!(std::hypot(dx, dy) + std::fabs(da) <= f.inside)) return unmatched();
-    work.mX0 += dx, work.mY0 += dy, work.mA += da, work.mB = work.mA * q;
+    work.mX0 += dx, work.mY0 += dy, work.mA += da;
+    if (roundLimb) {
+      work.mB += qr * da + db;
+      qr = work.mB / work.mA;
+    } else {
+      work.mB = work.mA * q;
+    }
     // The offsets are read on a quarter-pixel grid, which holds a small
     // offset back: the turn is found in steps, as the centre and the radius.
     double dt = 0;
@@ -1574,8 +1644,12 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // to 0.5 of it, where rendered Jupiters show 0.99-1.00) the steps walked
     // by noise up to the widest turn, and moved the centre with them.
     LimbTurnFit fit;
+    // Nor does an outline read with its polar radius free: its radii hold
+    // no difference to turn.
+    const bool polarFree = roundLimb;
     const bool turnFound = LimbTurn(group > 1 ? grouped : profiles, work, roundLimb, fit);
-    if (turnFound && (fit.flatteningSigma < 0 || fit.flattening - 2 * fit.flatteningSigma >= kLeastFlatteningShare) &&
+    if (!polarFree && turnFound &&
+        (fit.flatteningSigma < 0 || fit.flattening - 2 * fit.flatteningSigma >= kLeastFlatteningShare) &&
         std::fabs(work.mPhiRad + fit.turn - e.mPhiRad) < kWidestTurn)
       dt = fit.turn, turnSigma = fit.sigma, work.mPhiRad += dt;
     else
@@ -1602,7 +1676,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // falls below it there.
   const double reach = std::isfinite(f.black) ? std::max(2 * f.inside, 0.1 * work.mB) : 2 * f.inside;
   if (!(std::hypot(work.mX0 - e.mX0, work.mY0 - e.mY0) + std::fabs(work.mA - e.mA) <= reach)) return unmatched();
-  e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mB;
+  e.mX0 = work.mX0, e.mY0 = work.mY0, e.mA = work.mA, e.mB = work.mA * q;
   report = LimbLawReport{law.seeliger, law.k, sigma * unit, used, widest};
   // Above a cut sky the blur is not read at a coarser scale: profiles that
   // only the widest blur tried explains hold no limb the law can place.
@@ -1623,11 +1697,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile*> ready;
     for (int32_t i = 0; i < n; ++i) {
       profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-      if (Prepare(image, channel, work, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
+      if (Prepare(image, channel, work, qr, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
     }
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
-    for (Profile* p : ready) Geometry(L, work, q, f, *p);
+    for (Profile* p : ready) Geometry(L, work, qr, f, *p);
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
     // Where the sky is the one on which the offsets agree, the sky that
     // matched best is read on the same profiles too: where the two skies

@@ -568,16 +568,18 @@ TEST(OutlineFitAccuracy, EitherStartOfTheFrameGivesOneOutline) {
     }
     std::printf("%s", imgtest::FitTable({rows[0], rows[1]}).c_str());
     EXPECT_NEAR(std::remainder(phi[0] - phi[1], std::numbers::pi) * 180 / std::numbers::pi, 0, 0.1);
-    // The equator along the belts on every disc (0.012-0.031 degrees). A
-    // round limb has no equatorial radius of Jupiter's to match; the limb's
-    // match of a flattened outline places its centre 0.02-0.15 px off, where
-    // the arcs counted by their firmness alone placed it 0.6-0.7 px off, and
-    // with the whole shortfall of the round limb put on the terminator's
-    // side, 2.6 and 13 px.
+    // The equator along the belts on every disc (0.012-0.031 degrees). On a
+    // round limb the equatorial and the polar arcs of a flattened outline ask
+    // for radii further apart than the offsets reach: the arcs the outline
+    // started near held it, and the round discs read 12.5 and 6.0 px large
+    // with the centre 0.15 px off (counted by their firmness alone 0.6-0.7 px
+    // off, with the whole shortfall put on the terminator's side 2.6 and
+    // 13 px). Read with the polar radius free, they read the drawn radius
+    // within 0.013 px and the centre within 0.008 px.
     for (const FitSetRow& r : rows) {
       EXPECT_LE(std::fabs(r.angle), 0.1) << r.name;
-      EXPECT_LE(r.centre, c.axisRatio == 1.0 ? 0.25 : 0.05) << r.name;
-      if (c.axisRatio != 1.0) EXPECT_LE(std::fabs(r.radius), 0.05) << r.name;
+      EXPECT_LE(r.centre, 0.05) << r.name;
+      EXPECT_LE(std::fabs(r.radius), 0.05) << r.name;
     }
     EXPECT_LE(std::hypot(rows[0].dx - rows[1].dx, rows[0].dy - rows[1].dy), 0.1);
     EXPECT_NEAR(rows[0].radius, rows[1].radius, 0.1);
