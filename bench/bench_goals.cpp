@@ -99,7 +99,12 @@ struct ShiftedFrameStack {
 // processors it is not: its four copies moved 28 GB/s where the band copy
 // moved 49, and a call of 3.3 ms lost to them in waking its workers (3.3 of
 // its 4 processors busy, 0.79 of the copies, while sleeping workers woke
-// on any processor; 3.7 and 0.94 once they slept bound to one each).
+// on any processor; 3.7 and 0.94 once they slept bound to one each). On
+// fifteen quiet processors of a virtual machine it read 0.71-0.83 of its
+// copies: a call of 1.1-1.5 ms from sleeping workers, whose wake took the
+// caller 130-190 us (each idle processor is woken through the host) and
+// had the last worker at a piece 230-350 us into the call, while the same
+// call among calls one after another read 0.92-1.04.
 static void Goal_StackShiftedFrame_Threads(benchmark::State& state) {
   ShiftedFrameStack work;
   const size_t traffic = work.stack.mMatrix.size() * sizeof(TInt64RGBA) + work.frame.mMatrix.size() * 8;
