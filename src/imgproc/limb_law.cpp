@@ -1082,34 +1082,55 @@ double SideRamp(const std::vector<Profile*>& ready, const std::vector<std::vecto
 // belts, the lit side and the terminator's): under a wrong sky the offsets
 // no longer lie on one outline. The law and the blur are held; at the widest
 // blur, which explains no limb above a cut, nothing is read.
+// The ready profiles matched under skies other than the frame's, the law and
+// the blur held. The models do not depend on the sky: drawn once, matched
+// under each sky tried, on copies that hold only the geometry the steps read.
+class SkyTrials {
+ public:
+  SkyTrials(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma)
+      : models(ready.size()), copies(ready.size()), mReady(ready), mTrial(f), mPeaks(ready.size(), 0) {
+    const std::vector<double> kernel = Kernel(sigma, f);
+    std::vector<double> sharp;
+    for (size_t i = 0; i < ready.size(); ++i) {
+      Sharp(*ready[i], law, sharp);
+      Blur(sharp, kernel, false, models[i]);
+      for (double v : models[i]) mPeaks[i] = std::max(mPeaks[i], v);
+      const Profile& p = *ready[i];
+      Profile& c = copies[i];
+      c.t = p.t, c.nx = p.nx, c.ny = p.ny, c.ax = p.ax, c.ay = p.ay;
+    }
+  }
+
+  // The copies matched under `sky` and the centre and radius step they ask
+  // for; false where the step fails.
+  bool StepUnder(double sky, double& dx, double& dy, double& da) {
+    mTrial.sky = sky;
+    for (size_t i = 0; i < mReady.size(); ++i) {
+      Profile& c = copies[i];
+      c.matched = Match(*mReady[i], models[i], mTrial, c.sse, c.offset, c.level);
+      c.level *= mPeaks[i];
+    }
+    int used;
+    return Step(copies, false, dx, dy, da, used);
+  }
+
+  std::vector<std::vector<double>> models;
+  std::vector<Profile> copies;  // as matched under the last sky tried
+
+ private:
+  const std::vector<Profile*>& mReady;
+  Frame mTrial;
+  std::vector<double> mPeaks;
+};
+
 double SkyOfLeastSpread(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma) {
   const double none = std::numeric_limits<double>::quiet_NaN();
   if (AtWidestBlur(sigma) || !(f.sky < f.black)) return none;
-  const std::vector<double> kernel = Kernel(sigma, f);
-  // The models do not depend on the sky: drawn once, matched under each sky
-  // tried, on copies that hold only the geometry the steps read.
-  std::vector<std::vector<double>> models(ready.size());
-  std::vector<double> sharp, peaks(ready.size(), 0);
-  std::vector<Profile> copies(ready.size());
-  for (size_t i = 0; i < ready.size(); ++i) {
-    Sharp(*ready[i], law, sharp);
-    Blur(sharp, kernel, false, models[i]);
-    for (double v : models[i]) peaks[i] = std::max(peaks[i], v);
-    const Profile& p = *ready[i];
-    Profile& c = copies[i];
-    c.t = p.t, c.nx = p.nx, c.ny = p.ny, c.ax = p.ax, c.ay = p.ay;
-  }
-  Frame trial = f;
+  SkyTrials trials(ready, f, law, sigma);
+  const std::vector<Profile>& copies = trials.copies;
   const auto spreadAt = [&](double sky, double& spread) {
-    trial.sky = sky;
-    for (size_t i = 0; i < ready.size(); ++i) {
-      Profile& c = copies[i];
-      c.matched = Match(*ready[i], models[i], trial, c.sse, c.offset, c.level);
-      c.level *= peaks[i];
-    }
     double dx, dy, da;
-    int used;
-    if (!Step(copies, false, dx, dy, da, used)) return false;
+    if (!trials.StepUnder(sky, dx, dy, da)) return false;
     double n = 0, sum = 0;
     for (const Profile& c : copies) {
       if (!c.matched) continue;
@@ -1122,7 +1143,7 @@ double SkyOfLeastSpread(const std::vector<Profile*>& ready, const Frame& f, cons
   };
   double here;
   if (!spreadAt(f.sky, here)) return none;
-  if (!(SideRamp(ready, models, copies, f) < kLeastSideRamp)) return none;
+  if (!(SideRamp(ready, trials.models, copies, f) < kLeastSideRamp)) return none;
   const double depth = f.black - f.sky;
   double least = HUGE_VAL, sky = none;
   for (int32_t i = 0; i <= kSpreadSkies; ++i) {
@@ -1160,31 +1181,6 @@ double ShareAtReach(const std::vector<Profile*>& ready, const Frame& f, const La
     ++matched, at += std::fabs(offset) >= reach;
   }
   return matched > 0 ? double(at) / matched : 1;
-}
-
-// The change of the equatorial radius (pixels) that the ready profiles ask
-// for under the law, the blur and the given sky; NaN where their step fails.
-double RadiusStepUnderSky(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma,
-                          double sky) {
-  Frame trial = f;
-  trial.sky = sky;
-  const std::vector<double> kernel = Kernel(sigma, trial);
-  std::vector<Profile> copies(ready.size());
-  std::vector<double> sharp, model;
-  for (size_t i = 0; i < ready.size(); ++i) {
-    const Profile& p = *ready[i];
-    Profile& c = copies[i];
-    Sharp(p, law, sharp);
-    Blur(sharp, kernel, false, model);
-    double peak = 0;
-    for (double v : model) peak = std::max(peak, v);
-    c.t = p.t, c.nx = p.nx, c.ny = p.ny, c.ax = p.ax, c.ay = p.ay;
-    c.matched = Match(p, model, trial, c.sse, c.offset, c.level);
-    c.level *= peak;
-  }
-  double dx, dy, da;
-  int used;
-  return Step(copies, false, dx, dy, da, used) ? da : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The centre and radius step from the profiles' offsets, least squares
@@ -1646,9 +1642,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     LimbTurnFit fit;
     // Nor does an outline read with its polar radius free: its radii hold
     // no difference to turn.
-    const bool polarFree = roundLimb;
     const bool turnFound = LimbTurn(group > 1 ? grouped : profiles, work, roundLimb, fit);
-    if (!polarFree && turnFound &&
+    if (!roundLimb && turnFound &&
         (fit.flatteningSigma < 0 || fit.flattening - 2 * fit.flatteningSigma >= kLeastFlatteningShare) &&
         std::fabs(work.mPhiRad + fit.turn - e.mPhiRad) < kWidestTurn)
       dt = fit.turn, turnSigma = fit.sigma, work.mPhiRad += dt;
@@ -1707,9 +1702,11 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     // matched best is read on the same profiles too: where the two skies
     // put the limb far apart, the limb rests on the choice between them.
     if (std::isfinite(heldSky) && std::isfinite(residualSky)) {
-      const double apart = std::fabs(RadiusStepUnderSky(ready, f, law, sigma, residualSky) -
-                                     RadiusStepUnderSky(ready, f, law, sigma, heldSky));
-      if (!(apart <= kSkiesDisagree * f.unit)) report.cutUnread = true;
+      SkyTrials trials(ready, f, law, sigma);
+      double dx, dy, residualStep, heldStep;
+      const bool read =
+          trials.StepUnder(residualSky, dx, dy, residualStep) && trials.StepUnder(heldSky, dx, dy, heldStep);
+      if (!read || !(std::fabs(residualStep - heldStep) <= kSkiesDisagree * f.unit)) report.cutUnread = true;
     }
   }
   return true;
