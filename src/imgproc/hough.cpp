@@ -671,6 +671,31 @@ std::vector<EdgeTurn> BrightEdgeTurns(const BrightProfiles& p) {
   return turns;
 }
 
+// The least-squares cubic c0 + c1 u + c2 u^2 + c3 u^3 from the sums m[k] of
+// u^k (k 0..6) and r[k] of the level times u^k (k 0..3); false where the
+// sums leave it undetermined.
+bool CubicFromMoments(const double m[7], const double r[4], std::array<double, 4>& c) {
+  double a[4][5];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) a[i][j] = m[i + j];
+    a[i][4] = r[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    int pivot = i;
+    for (int k = i + 1; k < 4; ++k)
+      if (std::fabs(a[k][i]) > std::fabs(a[pivot][i])) pivot = k;
+    if (!(std::fabs(a[pivot][i]) > 1e-12 * m[0])) return false;
+    std::swap(a[i], a[pivot]);
+    for (int k = 0; k < 4; ++k) {
+      if (k == i) continue;
+      const double f = a[k][i] / a[i][i];
+      for (int j = i; j < 5; ++j) a[k][j] -= f * a[i][j];
+    }
+  }
+  for (int i = 0; i < 4; ++i) c[size_t(i)] = a[i][4] / a[i][i];
+  return true;
+}
+
 }  // namespace
 
 double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
@@ -728,6 +753,52 @@ bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double backgr
   return std::fabs(turn) < 1.5 * kDeg;
 }
 
+double BrightnessLatitudeShare(const ImageT& image, ChannelT channel, double background, const EllipseT& outline) {
+  if (!(outline.mA >= 8 && outline.mB > 0 && outline.mAspekt > 0) || !std::isfinite(outline.mA) ||
+      !std::isfinite(outline.mX0) || !std::isfinite(outline.mY0) || !std::isfinite(outline.mPhiRad))
+    return 0;
+  double binDeg = 1;
+  const std::vector<BrightSample> samples = GatherBrightness(image, channel, background, outline, binDeg);
+  if (samples.size() < 2000) return 0;
+  // Each column's lighting: the least-squares cubic in the sine of latitude.
+  struct Moments {
+    double m[7] = {}, r[4] = {};
+  };
+  std::array<Moments, kBrightColumns> columns{};
+  for (const BrightSample& p : samples) {
+    const double u = std::sin(p.lat * kDeg);
+    Moments& m = columns[size_t(p.column)];
+    double t = 1;
+    for (int k = 0; k <= 6; ++k) {
+      m.m[k] += t;
+      if (k <= 3) m.r[k] += t * p.level;
+      t *= u;
+    }
+  }
+  std::array<std::array<double, 4>, kBrightColumns> fit{};
+  std::array<bool, kBrightColumns> fitted{};
+  for (int32_t c = 0; c < kBrightColumns; ++c) {
+    const Moments& m = columns[size_t(c)];
+    fitted[size_t(c)] = m.m[0] >= 20 && CubicFromMoments(m.m, m.r, fit[size_t(c)]);
+  }
+  const int32_t bins = int32_t(2 * kBrightLatitudes / binDeg) + 1;
+  std::vector<double> sum(size_t(bins), 0), count(size_t(bins), 0);
+  double total = 0;
+  for (const BrightSample& p : samples) {
+    if (!fitted[size_t(p.column)]) continue;
+    const std::array<double, 4>& f = fit[size_t(p.column)];
+    const double u = std::sin(p.lat * kDeg);
+    const double e = p.level - (f[0] + u * (f[1] + u * (f[2] + u * f[3])));
+    const int32_t b = std::clamp(int32_t((p.lat + kBrightLatitudes) / binDeg), 0, bins - 1);
+    sum[size_t(b)] += e, count[size_t(b)] += 1, total += e * e;
+  }
+  double between = 0;
+  for (int32_t b = 0; b < bins; ++b)
+    if (count[size_t(b)] > 0) between += sum[size_t(b)] * sum[size_t(b)] / count[size_t(b)];
+  const double within = total - between;
+  return within > 0 ? between / within : 0;
+}
+
 namespace {
 
 using ScanSample = BrightnessDirection::Sample;
@@ -767,29 +838,7 @@ double LatitudeShare(const std::vector<ScanSample>& samples, double phi, double 
   std::array<bool, kBrightColumns> fitted{};
   for (int32_t k = 0; k < kBrightColumns; ++k) {
     const Moments& m = columns[size_t(k)];
-    if (m.m[0] < 20) continue;
-    double a[4][5];
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < 4; ++j) a[i][j] = m.m[i + j];
-      a[i][4] = m.r[i];
-    }
-    bool ok = true;
-    for (int i = 0; i < 4 && ok; ++i) {
-      int pivot = i;
-      for (int r = i + 1; r < 4; ++r)
-        if (std::fabs(a[r][i]) > std::fabs(a[pivot][i])) pivot = r;
-      if (!(std::fabs(a[pivot][i]) > 1e-12 * m.m[0])) ok = false;
-      if (!ok) break;
-      std::swap(a[i], a[pivot]);
-      for (int r = 0; r < 4; ++r) {
-        if (r == i) continue;
-        const double f = a[r][i] / a[i][i];
-        for (int j = i; j < 5; ++j) a[r][j] -= f * a[i][j];
-      }
-    }
-    if (!ok) continue;
-    for (int i = 0; i < 4; ++i) fit[size_t(k)][size_t(i)] = a[i][4] / a[i][i];
-    fitted[size_t(k)] = true;
+    fitted[size_t(k)] = m.m[0] >= 20 && CubicFromMoments(m.m, m.r, fit[size_t(k)]);
   }
   std::array<double, kBins> sum{}, count{};
   double total = 0;

@@ -98,6 +98,16 @@ double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, 
 bool BeltTurnFromBrightness(const ImageT& image, ChannelT channel, double background, const EllipseT& outline,
                             double& turn, double& sigma);
 
+// How sharply the disc's log brightness gathers by latitude under the
+// outline, its sense and the Earth's declination included (the disc of
+// BeltTurnFromBrightness, each of its columns less its own lighting, a cubic
+// in the sine of latitude): the latitude bins' sum of squares over the rest,
+// in bins of about a pixel at the centre. Where the Earth stands a few
+// degrees above the equator the circles of latitude bow towards the pole in
+// view, and the belts line up across the columns only in the sense that bows
+// them as the picture does. 0 where nothing was read.
+double BrightnessLatitudeShare(const ImageT& image, ChannelT channel, double background, const EllipseT& outline);
+
 // The belts' direction read from the picture's brightness over the half
 // turn, whatever the pixel's scale. Read takes the disc's log level in the
 // channel less the sky's, within 0.94 of the outline's smaller semi-axis

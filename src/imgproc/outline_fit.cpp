@@ -44,6 +44,9 @@ constexpr double kBlackSky = 300;
 // times more sharply: on dimmed discs at phases of 5-10 degrees they told
 // the senses apart by 1.27-1.36 only, the wrong way round.
 constexpr double kBeltsTellSense = 1.5;
+// Near opposition, where the lines went astray, the belts' brightness
+// decides the sense where it gathers this many times more sharply in one.
+constexpr double kBrightnessTellsSense = 1.05;
 // The lines' direction yields to the brightness's where they lie further
 // apart than this (degrees; the belts' transform searches 10 degrees either
 // side of the lines' direction) and the latitude explains this many times
@@ -335,7 +338,7 @@ class OutlineFit {
   void BeltsOnBrightness();
   bool LineDirection(double& phi0);
   bool FollowTheBrightness(double& phi0, double apartDeg, double more);
-  bool TakeThePicturesSense(double phi0);
+  bool TakeThePicturesSense(double phi0, bool byBrightness);
   bool Correct(double angle);
   void EquatorShift(double d, double lean, double& sx, double& sy) const;
   void ShiftAndGrow(double d, double lean);
@@ -537,10 +540,11 @@ bool OutlineFit::LineDirection(double& phi0) {
 // above the equator the circles of latitude bow towards the pole in view,
 // and the belts gather sharply by latitude in the sense that bows them as
 // the picture does (the edge skeleton's pixels' squared latitude counts, the
-// sharpest within two degrees of the lines' direction). Both senses are
+// sharpest within two degrees of the lines' direction; the disc's
+// brightness where byBrightness says the lines went astray). Both senses are
 // scored alike and compared in one order, so that either start takes the
 // same. True when the outline's sense changed.
-bool OutlineFit::TakeThePicturesSense(double phi0) {
+bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness) {
   EllipseT& e = *BD.Umrandung;
   if (!(e.mA > 8) || !(e.mB > 0)) return false;
   static constexpr TBildOrientierung kOther[] = {_NR, _NV, _SR, _SV};
@@ -579,6 +583,26 @@ bool OutlineFit::TakeThePicturesSense(double phi0) {
   // the belts gave the right one by 2.6 times.
   const bool phased = std::fabs(Eph().mPwDeg) >= kLitPhaseDeg;
   if ((phased || !processed) && clear) return byLight();
+  // Where the lines went astray the skeleton is mostly the picture's noise,
+  // which gathers by latitude alike in either sense: a real picture enlarged
+  // three times told them apart by 0.99-1.003 (twice, 1.003-1.017) and took
+  // the wrong one, in which the belts' brightness then read the equator half
+  // a degree off. The belts' brightness tells them apart at any scale: by
+  // 1.10-1.19 on that picture and its enlargements, turned and binned, in
+  // the sense the skeleton gives where it reads well.
+  if (byBrightness && !phased) {
+    EllipseT t;
+    t.Copy(&trial);
+    t.mOrie = southSense;
+    const double south = BrightnessLatitudeShare(*BD.Bild, _Green_Channel, BD.BildArhGreen, t);
+    t.mOrie = northSense;
+    const double north = BrightnessLatitudeShare(*BD.Bild, _Green_Channel, BD.BildArhGreen, t);
+    if (std::min(south, north) > 0 && std::max(south, north) >= kBrightnessTellsSense * std::min(south, north)) {
+      e.mOrie = south >= north ? southSense : northSense;
+      mSenseAxis = phi0;
+      return e.mOrie != own;
+    }
+  }
   const RoIT& r = BD.BildRoI;
   std::vector<std::array<double, 3>> voters;
   for (int32_t y = r.ymin; y <= r.ymax; ++y)
@@ -668,7 +692,7 @@ bool OutlineFit::BeltAngle(double& angle) {
     return false;
   };
   if (!follow()) return false;
-  if (TakeThePicturesSense(sensePhi)) {
+  if (TakeThePicturesSense(sensePhi, astray)) {
     // The shading correction lit the disc as the frame had it: the edges
     // are found again on the disc lit as the picture shows it.
     const TBildOrientierung sense = BD.Umrandung->mOrie;

@@ -264,6 +264,41 @@ TEST(Hough, BeltBrightnessOfADiscWithoutBeltsGivesNoTurn) {
     }
 }
 
+// Where the Earth stands a few degrees above the equator the belts bow
+// towards the pole in view: the disc's brightness gathers by latitude more
+// sharply under the outline of the sense the disc was drawn in than under
+// the other, north up or south up, mirrored or not.
+TEST(Hough, BeltBrightnessGathersMoreSharplyInThePicturesSense) {
+  struct Case {
+    double a, rotDeg, dejDeg;
+    TBildOrientierung drawn, other;
+    bool eight;
+  } const cases[] = {
+      {120, 35.2, 2.6, _SR, _NR, true},
+      {360, -81.4, 2.6, _NR, _SR, false},
+      {250, 12.7, -3.3, _SV, _NV, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.a << " declination " << c.dejDeg);
+    imgtest::DiscSpec s;
+    s.a = c.a, s.axisRatio = PlanetAxisRatio[_Jupiter], s.rotDeg = c.rotDeg, s.orie = c.drawn;
+    s.width = s.height = int32_t(2 * c.a + 60);
+    s.x0 = s.width / 2.0 + 0.31, s.y0 = s.height / 2.0 - 0.17;
+    s.phaseDeg = 0.5, s.dejDeg = c.dejDeg, s.dsjDeg = c.dejDeg, s.minnaert = 0.9;
+    s.belts = true, s.blurSigma = 1.5, s.noise = 0.005, s.photons = 8000, s.eightBit = c.eight;
+    s.fastInterior = c.a > 200, s.seed = uint64_t(c.a);
+    const auto image = imgtest::MakeDisc(s);
+    EllipseT outline;
+    imgtest::MakeTruthEllipse(s, outline);
+    const double background = s.background * (c.eight ? 255 : 65535);
+    const double own = BrightnessLatitudeShare(*image, _Green_Channel, background, outline);
+    outline.mOrie = c.other;
+    const double other = BrightnessLatitudeShare(*image, _Green_Channel, background, outline);
+    std::printf("radius %.0f: drawn sense %.4f, other %.4f\n", c.a, own, other);
+    EXPECT_GT(own, 1.5 * other);
+  }
+}
+
 // An outline that is not finite, or not an outline, gives no turn, and the
 // angle stays the skeleton's.
 TEST(Hough, BeltBrightnessNeedsAFiniteOutline) {

@@ -312,6 +312,10 @@ TEST(AutoOutline, F11OnRealPicturesGivesOneOutlineFromEitherStart) {
 //   degrees (Lanczos; started from the belts' brightness, the belts'
 //   transform on the skeleton still gave 61). The belts' brightness holds
 //   the direction at any scale.
+// - The sense: near opposition the belts' bow decides it. Enlarged three
+//   times, the skeleton's noise gathered alike in either sense and took the
+//   wrong one, in which the belts' brightness read the equator at 55.27
+//   degrees, beyond the band; the brightness tells the senses apart.
 // - The limb: the threshold's outline lies 8-12 px out at twice the scale,
 //   beyond the 4 px the limb's offsets reach, and the rounds crept towards
 //   the limb and ran out with the radius 1.7-3.2 px large (125.22, 126.49,
@@ -344,9 +348,7 @@ TEST(AutoOutline, F11OnEnlargedRealPicturesGiveTheOutlineOfThePictureAsItIs) {
       {"jup2022_1001_0229_barlow.png", 29.9167, 1.5, kQtSmooth, 848.5, 653.5, 0.5, 52.3, 54.8, 121.42, 0.3},
       {"jup2022_1001_0229_barlow.png", 29.9167, 2.0, kQtSmooth, 848.5, 653.5, 0.5, 52.3, 54.8, 121.42, 0.3},
       {"jup2022_1001_0229_barlow.png", 29.9167, 2.0, FILTER_LANCZOS3, 848.5, 653.5, 0.5, 52.3, 54.8, 121.42, 0.3},
-      // Three times, the belts' brightness reads the equator at 55.27, half
-      // a degree beyond the band.
-      {"jup2022_1001_0229_barlow.png", 29.9167, 3.0, FILTER_CATMULLROM, 848.5, 653.5, 0.5, 52.3, 55.4, 121.42, 0.3},
+      {"jup2022_1001_0229_barlow.png", 29.9167, 3.0, FILTER_CATMULLROM, 848.5, 653.5, 0.5, 52.3, 54.8, 121.42, 0.3},
       {"jup2022_1001_0221_moons.png", 21.45, 2.0, kQtSmooth, 953.4, 545.5, 0.25, 171.0, 171.6, 51.61, 0.8},
   };
   for (const Enlargement& e : enlargements) {
