@@ -121,6 +121,24 @@ constexpr double kAtReachShare = 0.1;
 // and six discs reported with the semi-axis 1.2-4.8 px large 2.1-3.5 px; most
 // wrong fits show less (the two skies can agree on a wrong limb).
 constexpr double kSkiesDisagree = 2.0;
+// Above a cut sky, the limb is read a second time from the outline found
+// moved this many pixels inwards, and the two radii may lie at most this
+// many pixels apart. On the processed set (seeds 1-5, the cut and
+// all-together kinds drawn with the whole set), 46 of 49 discs fitted within
+// the goals read again within 0.75 px, the other three 0.97-1.5 px; of 39
+// discs reported 0.6-4 px off, 11 read again 1.0-3.7 px apart or not at
+// all, and the rest alike: the valley holds them from either start. Limits
+// of the goals themselves (0.6 px) refused a sharpened disc fitted within
+// them that read again 0.75 px smaller. The centres are not compared: a
+// disc dimmed on one side, fitted within the goals, read its centre again
+// 1.0 px away, as far as the wrong fits whose centres differed most.
+// A small disc is read only 6-12 px inside its limb, and its second start
+// lies a sixth of that depth inside where that is less: on a real picture
+// binned to a radius of 33 px, 2 px inside read the radius 1.2 px smaller,
+// 1-1.5 px inside 0.06-0.26 px, where the first reading was within 0.05 px
+// of the picture's before binning.
+constexpr double kAnotherStartInside = 2.0, kAnotherStartShare = 1.0 / 6;
+constexpr double kStartsDisagree = 0.9;
 // Above a cut sky, the share of the residual of the model clipped at black
 // under which a smoothing after the clip is kept: discs drawn, cut and
 // enlarged 2 times matched 0.78-0.97 of it, and the real picture enlarged
@@ -1431,6 +1449,10 @@ struct ReadAgain {
   // Above a cut sky, the limb was refused only as one whose profiles find it
   // at the end of their reach.
   bool atReach = false;
+  // The sky was found cut to black.
+  bool cut = false;
+  // Pixels the profiles read inside the limb.
+  double inside = 0;
 };
 
 // The match with every length scaled by unit; wide, with offsets tried as
@@ -1709,7 +1731,27 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (!read || !(std::fabs(residualStep - heldStep) <= kSkiesDisagree * f.unit)) report.cutUnread = true;
     }
   }
+  again.cut = std::isfinite(f.black), again.inside = f.inside;
   return true;
+}
+
+// Above a cut sky, whether the limb read once more, from the outline found
+// moved inwards, comes to the same radius. Where the law, the sky and the
+// radius trade along a valley of equal matches, the rounds stop in it where
+// their start leaves them, and a radius that another start does not give is
+// not the picture's. Only the radii are compared, not the second reading's
+// own checks: on a real picture (radius 52) the second start, 1.2 px inside,
+// came within 0.07 px of the first outline, and those checks refused it.
+bool SameFromAnotherStart(const ImageT& image, ChannelT channel, const double L[3], double q, double unit,
+                          bool seekSmoothing, double inside, const EllipseT& found) {
+  EllipseT second;
+  second.Copy(&found);
+  second.mA -= std::min(kAnotherStartInside * unit, kAnotherStartShare * inside);
+  second.mB = second.mA * q;
+  LimbLawReport report;
+  ReadAgain again;
+  if (!FitAtScale(image, channel, L, q, unit, second, report, false, seekSmoothing, again)) return false;
+  return std::fabs(second.mA - found.mA) <= kStartsDisagree * unit;
 }
 
 }  // namespace
@@ -1736,14 +1778,18 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     LimbLawReport trial;
     ReadAgain again;
     bool ok = FitAtScale(image, channel, L, q, unit, work, trial, false, false, again);
+    bool seekSmoothing = false;
     if (again.atReach) {
       EllipseT smoothed;
       smoothed.Copy(&e);
       LimbLawReport retry;
       ReadAgain still;
       if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still) && !retry.cutUnread)
-        ok = true, work.Copy(&smoothed), trial = retry;
+        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true;
     }
+    if (ok && again.cut && !trial.cutUnread &&
+        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, again.inside, work))
+      trial.cutUnread = true;
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.
     if (!ok) {

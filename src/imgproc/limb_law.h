@@ -36,8 +36,9 @@ struct LimbLawReport {
   // cut, inside the limb), or more than a tenth of the profiles matched on
   // the outline found place their limb at the end of their reach, or the
   // sky the residual chose and the one on which the offsets agree put the
-  // limb more than 2 pixels apart. The limb beyond the cut is not read; also
-  // set when the match returns false.
+  // limb more than 2 pixels apart, or the limb read again from the outline
+  // found moved inwards came to another radius or to none. The limb beyond
+  // the cut is not read; also set when the match returns false.
   bool cutUnread = false;
   // The match failed with the profiles in the picture: too few of them
   // matched, their offsets disagreed, or the limb lay further than they

@@ -87,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, ProcessedDiscs,
 // and one whose match swung by 0.8 px from round to round (4.4 px off). A
 // disc of the cut kind whose sky, cut at 20 %, was held where its offsets
 // agreed best: the semi-axis 1.2 px large and the centre 1.1 px off, where
-// the sky that matched best put the radius 2.2 px elsewhere. Each is fitted
-// within the goals or refused as a limb no law explains, never given a
-// wrong outline.
+// the sky that matched best put the radius 2.2 px elsewhere. A small disc
+// of the cut kind reported with the semi-axis 1.9 px large and the centre
+// 1.3 px off, which read again from 2 px inside its outline came 1.1 px
+// smaller. Each is fitted within the goals or refused as a limb no law
+// explains, never given a wrong outline.
 class UnreadCutLimbs : public testing::TestWithParam<const char*> {};
 
 TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
@@ -106,7 +108,7 @@ TEST_P(UnreadCutLimbs, AreRefusedNotGivenAWrongOutline) {
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
                          testing::Values("all_r560_rot95.5_", "all_r1000_rot36.5_", "all_r560_rot47.4_",
-                                         "cut_r400_rot130.5_"));
+                                         "cut_r400_rot130.5_", "cut_r100_rot105.3_"));
 
 // Limbs no law explains are refused, not given a wrong outline; a disc
 // beside each whose limb was found keeps its fit.
@@ -124,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 // - A disc of the cut kind (seed 4, the whole set) cut at 17 %, fitted with
 //   the semi-axis 2.2 px large under the sky on which its offsets agreed
 //   best; the sky that matched best put the radius 3.2 px elsewhere.
+// - Small discs of the cut kind (seeds 3 and 4, the whole set) reported
+//   with the semi-axis 1.0 and 2.2 px large, whose limb read again from 2 px
+//   inside the outline found came to another outline, 1.2 and 2.6 px
+//   smaller: where the law and the sky trade with the radius, the rounds
+//   stop where their start leaves them. A small disc of the cut kind
+//   (seed 2) that reads alike from both starts keeps its fit.
 // - Small discs of the all-together kind (drawn from that kind alone) whose
 //   JPEG left specks a level or two above black in the cut sky: the sky
 //   that matched best lay at black itself, where the residual still fell,
@@ -172,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
                                          LimbFoundRow{1, "all_r560_rot53.2_", false, Drawn::CutKinds},
                                          LimbFoundRow{2, "cut_r250_rot141.5_", true, Drawn::WholeSet},
                                          LimbFoundRow{4, "cut_r400_rot133.2_", true, Drawn::WholeSet},
+                                         LimbFoundRow{3, "cut_r100_rot128.3_", true, Drawn::WholeSet},
+                                         LimbFoundRow{4, "cut_r100_rot99.2_", true, Drawn::WholeSet},
+                                         LimbFoundRow{2, "cut_r100_rot103.3_", false, Drawn::WholeSet},
                                          LimbFoundRow{1, "all_r250_rot3.6_", true, Drawn::AllAlone},
                                          LimbFoundRow{2, "all_r160_rot143.0_", true, Drawn::AllAlone},
                                          LimbFoundRow{3, "all_r160_rot20.9_", true, Drawn::AllAlone},
