@@ -166,6 +166,18 @@ class TVideoFixture {
   TClassConfig mConfig{false, false};
 };
 
+// A group holds the run's thread count, at most one frame a processor: the
+// tests ask for four threads and expect the groups this machine gives them.
+int GroupOfFour() { return std::min(4, TClassDeRotationOfVideoStreams::SlotCount()); }
+
+// {group, first frame, frames} of each group of a run of `frames`.
+std::vector<std::vector<int>> GroupsOf(int frames, int per) {
+  std::vector<std::vector<int>> groups;
+  for (int first = 0; first < frames; first += per)
+    groups.push_back({int(groups.size()), first, std::min(per, frames - first)});
+  return groups;
+}
+
 struct TVideoRun {
   TProgress progress;
   TClassDeRotationOfVideoStreams engine;
@@ -231,7 +243,7 @@ TEST(VideoDeRotation, GroupsOfTheThreadCountReachTheVideoInFrameOrder) {
   std::vector<std::vector<int>> groups;
   run.engine.SetGroupDoneHook([&](int g, int32_t first, int n) { groups.push_back({g, first, n}); });
   ASSERT_TRUE(run.Run()) << run.ret.toStdString();
-  EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 0, 4}, {1, 4, 4}, {2, 8, 2}}));
+  EXPECT_EQ(groups, GroupsOf(10, GroupOfFour()));
   TClassSERFile in(f.Path("capture.ser")), out(f.VideoOut());
   ASSERT_TRUE(in.OpenForRead() && out.OpenForRead());
   ASSERT_EQ(out.GetHeaderInfo().mFrameCount, 10);
@@ -301,10 +313,11 @@ TEST(VideoDeRotation, AnExistingOutputIsKeptWithoutTheOverwriteChoiceAndAStopAft
     if (g == 1) run.progress.RequestStop();
   });
   EXPECT_FALSE(run.Run(true));
-  EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationCancelled), {"8", "12"}));
+  const int two = 2 * GroupOfFour();
+  EXPECT_EQ(run.ret, FormatText(f.Config().GetIDString(_DlgVideoDeRotationCancelled), {QString::number(two), "12"}));
   TClassSERFile out(f.VideoOut());
   ASSERT_TRUE(out.OpenForRead());
-  EXPECT_EQ(out.GetHeaderInfo().mFrameCount, 8);
+  EXPECT_EQ(out.GetHeaderInfo().mFrameCount, two);
   EXPECT_TRUE(QFile::exists(f.StackOut()));  // the stack of the frames done
 }
 
@@ -381,13 +394,15 @@ TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlde
     }
     TVideoRun run(f.Config());
     TFullDisc disc;
-    // After the first group of frames (4 of 12) is in the video.
+    // After the first group of frames (4 of 12 on four processors) is in the
+    // video, files may grow no further than their first kilobyte: the next
+    // frame, however many the group holds, cannot be written.
     run.engine.SetGroupDoneHook([&](int g, int32_t, int) {
       if (g != 0) return;
       if (c.folder)
         EXPECT_TRUE(QDir().mkpath(blocked));
       else
-        EXPECT_TRUE(disc.Set(100000));
+        EXPECT_TRUE(disc.Set(1000));
     });
     const bool ok = run.Run(true);
     disc.Lift();
@@ -396,7 +411,7 @@ TEST(VideoDeRotation, AVideoThatCannotBeWrittenWholeFailsNamingItAndKeepsTheOlde
     if (c.folder) {
       EXPECT_TRUE(QFileInfo(blocked).isDir()) << c.what;
     } else {
-      EXPECT_EQ(run.engine.FramesDone(), 4) << c.what << ": the run ends at the frame that failed";
+      EXPECT_EQ(run.engine.FramesDone(), GroupOfFour()) << c.what << ": the run ends at the frame that failed";
     }
     for (const QString& name : names)
       if (name != blocked) EXPECT_EQ(Bytes(name), QByteArray("older video")) << c.what << ": " << name.toStdString();
@@ -537,7 +552,9 @@ TEST(VideoDeRotation, AThreadCountLoweredDuringTheRunShrinksTheNextGroupsAndTheS
     EXPECT_TRUE(run.Run()) << run.ret.toStdString();
     EXPECT_EQ(run.engine.FramesDone(), 8);
     if (lower) {
-      EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1, 1, 1}));
+      std::vector<int> expected(size_t(8 - GroupOfFour()), 1);
+      expected.insert(expected.begin(), GroupOfFour());
+      EXPECT_EQ(sizes, expected);
     }
     return Bytes(f.StackOut());
   };
