@@ -696,6 +696,46 @@ bool CubicFromMoments(const double m[7], const double r[4], std::array<double, 4
   return true;
 }
 
+// How much of the samples' level, less each column's lighting (the
+// least-squares cubic in u), the bins of u explain: the bins' sum of squares
+// over the rest; 0 where nothing is explained. each(visit) calls
+// visit(column, u, bin, level) for every sample, the same samples each time.
+template <typename Each>
+double ShareOfTheBins(int32_t bins, const Each& each) {
+  struct Moments {
+    double m[7] = {}, r[4] = {};
+  };
+  std::array<Moments, kBrightColumns> columns{};
+  each([&](int32_t column, double u, int32_t, double level) {
+    Moments& m = columns[size_t(column)];
+    double t = 1;
+    for (int k = 0; k <= 6; ++k) {
+      m.m[k] += t;
+      if (k <= 3) m.r[k] += t * level;
+      t *= u;
+    }
+  });
+  std::array<std::array<double, 4>, kBrightColumns> fit{};
+  std::array<bool, kBrightColumns> fitted{};
+  for (int32_t c = 0; c < kBrightColumns; ++c) {
+    const Moments& m = columns[size_t(c)];
+    fitted[size_t(c)] = m.m[0] >= 20 && CubicFromMoments(m.m, m.r, fit[size_t(c)]);
+  }
+  std::vector<double> sum(size_t(bins), 0), count(size_t(bins), 0);
+  double total = 0;
+  each([&](int32_t column, double u, int32_t b, double level) {
+    if (!fitted[size_t(column)]) return;
+    const std::array<double, 4>& f = fit[size_t(column)];
+    const double e = level - (f[0] + u * (f[1] + u * (f[2] + u * f[3])));
+    sum[size_t(b)] += e, count[size_t(b)] += 1, total += e * e;
+  });
+  double between = 0;
+  for (int32_t b = 0; b < bins; ++b)
+    if (count[size_t(b)] > 0) between += sum[size_t(b)] * sum[size_t(b)] / count[size_t(b)];
+  const double within = total - between;
+  return within > 0 ? between / within : 0;
+}
+
 }  // namespace
 
 double RefineBeltAngle(const ImageT& image, int32_t xa, int32_t xe, int32_t ya, int32_t ye, double angle,
@@ -760,43 +800,13 @@ double BrightnessLatitudeShare(const ImageT& image, ChannelT channel, double bac
   double binDeg = 1;
   const std::vector<BrightSample> samples = GatherBrightness(image, channel, background, outline, binDeg);
   if (samples.size() < 2000) return 0;
-  // Each column's lighting: the least-squares cubic in the sine of latitude.
-  struct Moments {
-    double m[7] = {}, r[4] = {};
-  };
-  std::array<Moments, kBrightColumns> columns{};
-  for (const BrightSample& p : samples) {
-    const double u = std::sin(p.lat * kDeg);
-    Moments& m = columns[size_t(p.column)];
-    double t = 1;
-    for (int k = 0; k <= 6; ++k) {
-      m.m[k] += t;
-      if (k <= 3) m.r[k] += t * p.level;
-      t *= u;
-    }
-  }
-  std::array<std::array<double, 4>, kBrightColumns> fit{};
-  std::array<bool, kBrightColumns> fitted{};
-  for (int32_t c = 0; c < kBrightColumns; ++c) {
-    const Moments& m = columns[size_t(c)];
-    fitted[size_t(c)] = m.m[0] >= 20 && CubicFromMoments(m.m, m.r, fit[size_t(c)]);
-  }
+  // Each column's lighting: a cubic in the sine of latitude.
   const int32_t bins = int32_t(2 * kBrightLatitudes / binDeg) + 1;
-  std::vector<double> sum(size_t(bins), 0), count(size_t(bins), 0);
-  double total = 0;
-  for (const BrightSample& p : samples) {
-    if (!fitted[size_t(p.column)]) continue;
-    const std::array<double, 4>& f = fit[size_t(p.column)];
-    const double u = std::sin(p.lat * kDeg);
-    const double e = p.level - (f[0] + u * (f[1] + u * (f[2] + u * f[3])));
-    const int32_t b = std::clamp(int32_t((p.lat + kBrightLatitudes) / binDeg), 0, bins - 1);
-    sum[size_t(b)] += e, count[size_t(b)] += 1, total += e * e;
-  }
-  double between = 0;
-  for (int32_t b = 0; b < bins; ++b)
-    if (count[size_t(b)] > 0) between += sum[size_t(b)] * sum[size_t(b)] / count[size_t(b)];
-  const double within = total - between;
-  return within > 0 ? between / within : 0;
+  return ShareOfTheBins(bins, [&](const auto& visit) {
+    for (const BrightSample& p : samples)
+      visit(p.column, std::sin(p.lat * kDeg), std::clamp(int32_t((p.lat + kBrightLatitudes) / binDeg), 0, bins - 1),
+            p.level);
+  });
 }
 
 namespace {
@@ -812,10 +822,6 @@ double LatitudeShare(const std::vector<ScanSample>& samples, double phi, double 
   constexpr int32_t kBins = 72;
   const double top = std::sin(kBrightLatitudes * kDeg);
   const double c = std::cos(phi), s = std::sin(phi);
-  struct Moments {
-    double m[7] = {}, r[4] = {};
-  };
-  std::array<Moments, kBrightColumns> columns{};
   const auto place = [&](const ScanSample& p, double& x, double& y) {
     x = p.x * c + p.y * s, y = (p.y * c - p.x * s) / q;
     return std::fabs(x) < kBrightReach && std::fabs(y) <= top && x * x + y * y < 0.94 * 0.94;
@@ -823,40 +829,13 @@ double LatitudeShare(const std::vector<ScanSample>& samples, double phi, double 
   const auto columnOf = [](double x) {
     return std::min(kBrightColumns - 1, int32_t((x + kBrightReach) / (2 * kBrightReach) * kBrightColumns));
   };
-  for (const ScanSample& p : samples) {
-    double x, y;
-    if (!place(p, x, y)) continue;
-    Moments& m = columns[size_t(columnOf(x))];
-    double t = 1;
-    for (int k = 0; k <= 6; ++k) {
-      m.m[k] += t;
-      if (k <= 3) m.r[k] += t * p.level;
-      t *= y;
+  return ShareOfTheBins(kBins, [&](const auto& visit) {
+    for (const ScanSample& p : samples) {
+      double x, y;
+      if (place(p, x, y))
+        visit(columnOf(x), y, std::clamp(int32_t((y + top) / (2 * top) * kBins), 0, kBins - 1), p.level);
     }
-  }
-  std::array<std::array<double, 4>, kBrightColumns> fit{};
-  std::array<bool, kBrightColumns> fitted{};
-  for (int32_t k = 0; k < kBrightColumns; ++k) {
-    const Moments& m = columns[size_t(k)];
-    fitted[size_t(k)] = m.m[0] >= 20 && CubicFromMoments(m.m, m.r, fit[size_t(k)]);
-  }
-  std::array<double, kBins> sum{}, count{};
-  double total = 0;
-  for (const ScanSample& p : samples) {
-    double x, y;
-    if (!place(p, x, y)) continue;
-    const int32_t k = columnOf(x);
-    if (!fitted[size_t(k)]) continue;
-    const std::array<double, 4>& f = fit[size_t(k)];
-    const double e = p.level - (f[0] + y * (f[1] + y * (f[2] + y * f[3])));
-    const int32_t b = std::clamp(int32_t((y + top) / (2 * top) * kBins), 0, kBins - 1);
-    sum[size_t(b)] += e, count[size_t(b)] += 1, total += e * e;
-  }
-  double between = 0;
-  for (int32_t b = 0; b < kBins; ++b)
-    if (count[size_t(b)] > 0) between += sum[size_t(b)] * sum[size_t(b)] / count[size_t(b)];
-  const double within = total - between;
-  return within > 0 ? between / within : 0;
+  });
 }
 
 }  // namespace
