@@ -1441,6 +1441,14 @@ bool SkyAtBlack(const std::vector<Profile*>& ready, double black) {
   return 2 * stay > reach;
 }
 
+// The pixels the profiles read inside a limb of that polar radius at the
+// scale. A blur of 3 pixels spans most of 6 pixels read inside the limb, and
+// blur and darkening then look alike: small discs are read at least 12
+// pixels inside, or 15 % of their polar radius when that is less.
+double DepthRead(double polarRadius, double unit) {
+  return unit * std::clamp(std::round(0.06 * polarRadius), std::clamp(std::round(0.15 * polarRadius), 6.0, 12.0), 16.0);
+}
+
 // What a scale's match asks of a second reading of the same outline.
 struct ReadAgain {
   // On a sky not cut to black, the rounds ran out with the outline still
@@ -1451,8 +1459,6 @@ struct ReadAgain {
   bool atReach = false;
   // The sky was found cut to black.
   bool cut = false;
-  // Pixels the profiles read inside the limb.
-  double inside = 0;
 };
 
 // The match with every length scaled by unit; wide, with offsets tried as
@@ -1467,10 +1473,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   Frame f;
   f.unit = unit;
   f.seekSmoothing = seekSmoothing;
-  // A blur of 3 pixels spans most of 6 pixels read inside the limb, and blur
-  // and darkening then look alike: small discs are read at least 12 pixels
-  // inside, or 15 % of their polar radius when that is less.
-  f.inside = unit * std::clamp(std::round(0.06 * work.mB), std::clamp(std::round(0.15 * work.mB), 6.0, 12.0), 16.0);
+  f.inside = DepthRead(work.mB, unit);
   f.reads = int32_t(std::lround((f.inside / unit + kOutside) / kRead)) + 1;
   if (wide) f.shifts = std::max(kShifts, int32_t(0.5 * f.inside / (kFine * unit)));
   f.firstRead = kMargin + f.shifts;
@@ -1731,7 +1734,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       if (!read || !(std::fabs(residualStep - heldStep) <= kSkiesDisagree * f.unit)) report.cutUnread = true;
     }
   }
-  again.cut = std::isfinite(f.black), again.inside = f.inside;
+  again.cut = std::isfinite(f.black);
   return true;
 }
 
@@ -1742,6 +1745,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
 // not the picture's. Only the radii are compared, not the second reading's
 // own checks: on a real picture (radius 52) the second start, 1.2 px inside,
 // came within 0.07 px of the first outline, and those checks refused it.
+// `inside` is the depth the first reading read.
 bool SameFromAnotherStart(const ImageT& image, ChannelT channel, const double L[3], double q, double unit,
                           bool seekSmoothing, double inside, const EllipseT& found) {
   EllipseT second;
@@ -1788,7 +1792,7 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
         ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true;
     }
     if (ok && again.cut && !trial.cutUnread &&
-        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, again.inside, work))
+        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, DepthRead(e.mA * q, unit), work))
       trial.cutUnread = true;
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.
