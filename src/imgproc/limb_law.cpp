@@ -146,6 +146,29 @@ constexpr double kStartsDisagree = 0.9;
 // alone does not tell: the smoothing is sought only where the limb is not
 // read without it.
 constexpr double kSmoothGain = 0.97;
+// Above a cut sky, the law, the blur and the sky are chosen on profiles read
+// deep into the disc, whose means can read the blur far too narrow: on the
+// processed set's cut kind (seeds 1-5) 11 of 16 discs fitted outside the
+// goals had read 0.17-0.62 of the drawn blur, and the radius followed it,
+// where the limb's own profiles, read at the outline found with the sky
+// found anew for each blur, read 0.85-1.25 of it on 47 of the 54 cut discs
+// of radius 160 and more that were read. A blur at least kLimbBlurWider
+// times and kLimbBlurMore wider than the chosen one, under which the limb's
+// profiles leave less than kLimbBlurGain of the residual of the chosen blur,
+// is held for a second match of the limb (in units of the match's length;
+// tried from kLimbBlurFrom to kLimbBlurTo). A smaller gain is no reading: a
+// sharpened disc above a cut (the all-together kind, drawn with the cut
+// kind alone) gained 3 % under a blur twice the chosen, and matched under
+// it read the semi-axis 0.85 px small, where it had read it 0.17 px small.
+// Below a polar radius of kLeastLimbBlurRadius pixels the limb's profiles
+// read 1.17-1.82 times the drawn blur (the set's discs of radius 100), and
+// a limb whose blurs disagree so is refused. A blur near the narrowest is
+// no reason either: a real picture typed in whose blur read 0.33 px matched
+// 6 % better under 0.55 px, two steps of the blurs tried above it.
+constexpr double kLimbBlurFrom = 0.4, kLimbBlurTo = 3.5, kLimbBlurStep = 0.15;
+constexpr double kLimbBlurWider = 1.5, kLimbBlurMore = 0.5;
+constexpr double kLimbBlurGain = 0.95;
+constexpr double kLeastLimbBlurRadius = 120;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -1449,6 +1472,43 @@ double DepthRead(double polarRadius, double unit) {
   return unit * std::clamp(std::round(0.06 * polarRadius), std::clamp(std::round(0.15 * polarRadius), 6.0, 12.0), 16.0);
 }
 
+// Above a cut sky, the law, blur and sky under which the limb is matched,
+// held through the rounds instead of chosen on the deep profiles.
+struct LimbHold {
+  Law law;
+  double sigma = 0;  // in units of the match's length
+  double sky = std::numeric_limits<double>::quiet_NaN();
+  bool skyAtBlack = false;
+  double maskWidth = 0, maskAmount = 0, smooth = 0;
+};
+
+// Whether the limb's own profiles, at the outline found above a cut sky,
+// read a blur markedly wider than the one chosen on the deep profiles: the
+// law held and the sky found anew for each blur tried, the best such blur
+// matches them markedly better than the chosen one does, under the fit's
+// own sky or the one found for it alike. The law, blur and sky it matched with in
+// `hold`.
+bool WiderOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma, LimbHold& hold) {
+  if (!(std::isfinite(f.black) && std::isfinite(f.sky))) return false;
+  std::vector<std::vector<double>> sharp(ready.size());
+  for (size_t i = 0; i < ready.size(); ++i) Sharp(*ready[i], law, sharp[i]);
+  Frame trial = f;
+  bool atBlack = false;
+  const auto underOwnSky = [&](double s) {
+    trial.sky = SkyBelowCut(ready, trial, law, s, atBlack);
+    return Residual(ready, sharp, s, trial, false);
+  };
+  const double here = std::min(Residual(ready, sharp, sigma, f, false), underOwnSky(sigma));
+  double best = HUGE_VAL;
+  const double from = std::max(kLimbBlurWider * sigma, sigma + kLimbBlurMore);
+  for (double s = kLimbBlurFrom; s <= kLimbBlurTo + 1e-9; s += kLimbBlurStep) {
+    if (s < from) continue;
+    const double r = underOwnSky(s);
+    if (r < best) best = r, hold = LimbHold{law, s, trial.sky, atBlack, f.maskWidth, f.maskAmount, f.smooth};
+  }
+  return best < kLimbBlurGain * here;
+}
+
 // What a scale's match asks of a second reading of the same outline.
 struct ReadAgain {
   // On a sky not cut to black, the rounds ran out with the outline still
@@ -1459,13 +1519,19 @@ struct ReadAgain {
   bool atReach = false;
   // The sky was found cut to black.
   bool cut = false;
+  // Above a cut sky, the limb's own profiles read a wider blur than the one
+  // chosen, and `limb` holds it.
+  bool limbWider = false;
+  LimbHold limb;
 };
 
 // The match with every length scaled by unit; wide, with offsets tried as
 // far as half the depth read inside the limb (at least kShifts); above a cut
-// sky the smoothing after the cut is sought with seekSmoothing.
+// sky the smoothing after the cut is sought with seekSmoothing, and with
+// hold the law, the blur and the sky are held as it says instead of chosen.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
-                LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again) {
+                LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again,
+                const LimbHold* hold = nullptr) {
   again = ReadAgain{};
   EllipseT work;
   work.Copy(&e);
@@ -1545,7 +1611,13 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     if (int32_t(ready.size()) < kLeastProfiles) return unread();
     f.clip = BlackLevel(ready);
     f.black = std::isfinite(f.clip) && SkyAtBlack(ready, f.clip) ? f.clip : -HUGE_VAL;
-    if (choose && std::isfinite(f.black)) {
+    if (choose && std::isfinite(f.black) && hold) {
+      law = hold->law, sigma = hold->sigma, f.sky = hold->sky, f.skyAtBlack = hold->skyAtBlack;
+      f.maskWidth = hold->maskWidth, f.maskAmount = hold->maskAmount;
+      SetSmoothing(f, hold->smooth);
+      skySought = true;
+      ++choices;
+    } else if (choose && std::isfinite(f.black)) {
       // Above a cut, a limb darker than the law and an offset inwards look
       // alike near the limb: the law and the sky are chosen on profiles read
       // further in, where the law's curve shows (a fifth of the polar radius).
@@ -1722,6 +1794,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, qr, f, *p);
+    if (!hold) again.limbWider = WiderOnTheLimb(ready, f, law, sigma, again.limb);
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
     // Where the sky is the one on which the offsets agree, the sky that
     // matched best is read on the same profiles too: where the two skies
@@ -1745,16 +1818,17 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
 // not the picture's. Only the radii are compared, not the second reading's
 // own checks: on a real picture (radius 52) the second start, 1.2 px inside,
 // came within 0.07 px of the first outline, and those checks refused it.
-// `inside` is the depth the first reading read.
+// `inside` is the depth the first reading read; `hold`, the law, blur and
+// sky it held, if any.
 bool SameFromAnotherStart(const ImageT& image, ChannelT channel, const double L[3], double q, double unit,
-                          bool seekSmoothing, double inside, const EllipseT& found) {
+                          bool seekSmoothing, double inside, const EllipseT& found, const LimbHold* hold) {
   EllipseT second;
   second.Copy(&found);
   second.mA -= std::min(kAnotherStartInside * unit, kAnotherStartShare * inside);
   second.mB = second.mA * q;
   LimbLawReport report;
   ReadAgain again;
-  if (!FitAtScale(image, channel, L, q, unit, second, report, false, seekSmoothing, again)) return false;
+  if (!FitAtScale(image, channel, L, q, unit, second, report, false, seekSmoothing, again, hold)) return false;
   return std::fabs(second.mA - found.mA) <= kStartsDisagree * unit;
 }
 
@@ -1789,11 +1863,34 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
       LimbLawReport retry;
       ReadAgain still;
       if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still) && !retry.cutUnread)
-        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true;
+        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true, again.limbWider = still.limbWider,
+        again.limb = still.limb;
     }
     if (ok && again.cut && !trial.cutUnread &&
-        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, DepthRead(e.mA * q, unit), work))
+        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, DepthRead(e.mA * q, unit), work, nullptr))
       trial.cutUnread = true;
+    // Where the limb's own profiles read a markedly wider blur than the
+    // deep ones chose, the limb is matched again from the outline found,
+    // with that blur, the law and the sky held, and read again from another
+    // start under them; the limb is not read where that match fails, is
+    // refused or comes to another radius from the other start, nor on a
+    // disc too small for its profiles to read the blur. The first reading
+    // must hold from another start on its own first: matched under the
+    // wider blur without that, four discs of the cut kind that it refused
+    // were fitted 0.75-2.5 px off.
+    if (ok && again.cut && !trial.cutUnread && again.limbWider) {
+      EllipseT limb;
+      limb.Copy(&work);
+      LimbLawReport held;
+      ReadAgain still;
+      if (work.mA * q >= kLeastLimbBlurRadius * unit &&
+          FitAtScale(image, channel, L, q, unit, limb, held, false, seekSmoothing, still, &again.limb) &&
+          !held.cutUnread &&
+          SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, DepthRead(e.mA * q, unit), limb, &again.limb))
+        work.Copy(&limb), trial = held;
+      else
+        trial.cutUnread = true;
+    }
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.
     if (!ok) {

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, UnreadCutLimbs,
 //   that matched best lay at black itself, where the residual still fell,
 //   and the fit gave the semi-axis 3.0-5.6 px small and the centre 2.8-3.1 px
 //   off. A disc of that kind whose sky lay below black keeps its fit.
+// - A small disc of the cut kind (seed 4, the whole set) whose deep profiles
+//   read the blur a quarter of the drawn, fitted with the semi-axis 2.4 px
+//   large: its limb's own profiles read a blur five times wider, which a
+//   disc that small does not read.
 // The kinds a row's disc is drawn among (the draws follow one another
 // through the set).
 enum class Drawn { WholeSet, CutKinds, AllAlone };
@@ -186,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, LimbsNotFound,
                                          LimbFoundRow{1, "all_r250_rot3.6_", true, Drawn::AllAlone},
                                          LimbFoundRow{2, "all_r160_rot143.0_", true, Drawn::AllAlone},
                                          LimbFoundRow{3, "all_r160_rot20.9_", true, Drawn::AllAlone},
-                                         LimbFoundRow{5, "all_r560_rot36.1_", false, Drawn::AllAlone}));
+                                         LimbFoundRow{5, "all_r560_rot36.1_", false, Drawn::AllAlone},
+                                         LimbFoundRow{4, "cut_r100_rot145.7_", true, Drawn::WholeSet}));
 
 // Beyond what the set draws: discs darkened steeply to their limb (Minnaert's
 // k 1.2) at a phase of 11 degrees and dimmed to 0.1-0.25 towards the
@@ -227,6 +232,11 @@ TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThresho
 // the cut and all-together kinds alone, seeds 2 and 4 from the whole set),
 // where the model drew no sharpening ring: the rim inside the limb drew the
 // semi-axis 0.5-1.6 px small and the centre up to 0.9 px off.
+//
+// Discs of the cut kind (seed 5, the whole set) whose deep profiles read
+// the blur a sixth and a quarter of the drawn, fitted with the semi-axis
+// 1.1 and 0.6 px small: matched again under the wider blur their limb's own
+// profiles read.
 // A disc of the set by its seed and name, and the bounds its fit keeps.
 struct FitBoundsRow {
   uint64_t seed;
@@ -259,7 +269,9 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                                          FitBoundsRow{2, "cut_r400_rot172.7_", 0.3, 0.3, 0.15},
                                          FitBoundsRow{3, "all_r400_rot132.3_", 0.3, 0.45, 0.15},
                                          FitBoundsRow{2, "all_r560_rot144.6_", 0.4, 0.35, 0.15, true},
-                                         FitBoundsRow{4, "all_r250_rot29.7_", 0.3, 0.25, 0.25, true}));
+                                         FitBoundsRow{4, "all_r250_rot29.7_", 0.3, 0.25, 0.25, true},
+                                         FitBoundsRow{5, "cut_r250_rot149.6_", 0.2, 0.3, 0.1, true},
+                                         FitBoundsRow{5, "cut_r400_rot146.7_", 0.15, 0.2, 0.1, true}));
 
 // Discs drawn smaller and enlarged as observers enlarge their pictures (the
 // enlarged kind drawn alone): a disc of radius 1000 enlarged 2.98 times by
