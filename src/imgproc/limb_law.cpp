@@ -1862,12 +1862,14 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
       smoothed.Copy(&e);
       LimbLawReport retry;
       ReadAgain still;
-      if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still) && !retry.cutUnread)
-        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true, again.limbWider = still.limbWider,
-        again.limb = still.limb;
+      if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still) && !retry.cutUnread) {
+        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true;
+        again.limbWider = still.limbWider, again.limb = still.limb;
+      }
     }
+    const double inside = DepthRead(e.mA * q, unit);
     if (ok && again.cut && !trial.cutUnread &&
-        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, DepthRead(e.mA * q, unit), work, nullptr))
+        !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, work, nullptr))
       trial.cutUnread = true;
     // Where the limb's own profiles read a markedly wider blur than the
     // deep ones chose, the limb is matched again from the outline found,
@@ -1885,8 +1887,7 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
       ReadAgain still;
       if (work.mA * q >= kLeastLimbBlurRadius * unit &&
           FitAtScale(image, channel, L, q, unit, limb, held, false, seekSmoothing, still, &again.limb) &&
-          !held.cutUnread &&
-          SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, DepthRead(e.mA * q, unit), limb, &again.limb))
+          !held.cutUnread && SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, limb, &again.limb))
         work.Copy(&limb), trial = held;
       else
         trial.cutUnread = true;
