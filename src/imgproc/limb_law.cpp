@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -1519,19 +1520,19 @@ struct ReadAgain {
   bool atReach = false;
   // The sky was found cut to black.
   bool cut = false;
-  // Above a cut sky, the limb's own profiles read a wider blur than the one
-  // chosen, and `limb` holds it.
-  bool limbWider = false;
-  LimbHold limb;
+  // Above a cut sky, where asked: the wider blur the limb's own profiles
+  // read, with the law and sky to hold, where they read one.
+  std::optional<LimbHold> limb;
 };
 
 // The match with every length scaled by unit; wide, with offsets tried as
 // far as half the depth read inside the limb (at least kShifts); above a cut
 // sky the smoothing after the cut is sought with seekSmoothing, and with
-// hold the law, the blur and the sky are held as it says instead of chosen.
+// hold the law, the blur and the sky are held as it says instead of chosen;
+// with readLimbBlur the limb's own blur is read at the outline found.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
-                LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again,
-                const LimbHold* hold = nullptr) {
+                LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again, const LimbHold* hold = nullptr,
+                bool readLimbBlur = false) {
   again = ReadAgain{};
   EllipseT work;
   work.Copy(&e);
@@ -1794,7 +1795,8 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, qr, f, *p);
-    if (!hold) again.limbWider = WiderOnTheLimb(ready, f, law, sigma, again.limb);
+    LimbHold wider;
+    if (readLimbBlur && !hold && WiderOnTheLimb(ready, f, law, sigma, wider)) again.limb = wider;
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
     // Where the sky is the one on which the offsets agree, the sky that
     // matched best is read on the same profiles too: where the two skies
@@ -1855,17 +1857,16 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     work.Copy(&e);
     LimbLawReport trial;
     ReadAgain again;
-    bool ok = FitAtScale(image, channel, L, q, unit, work, trial, false, false, again);
+    bool ok = FitAtScale(image, channel, L, q, unit, work, trial, false, false, again, nullptr, true);
     bool seekSmoothing = false;
     if (again.atReach) {
       EllipseT smoothed;
       smoothed.Copy(&e);
       LimbLawReport retry;
       ReadAgain still;
-      if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still) && !retry.cutUnread) {
-        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true;
-        again.limbWider = still.limbWider, again.limb = still.limb;
-      }
+      if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still, nullptr, true) &&
+          !retry.cutUnread)
+        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true, again.limb = still.limb;
     }
     const double inside = DepthRead(e.mA * q, unit);
     if (ok && again.cut && !trial.cutUnread &&
@@ -1880,14 +1881,15 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
     // must hold from another start on its own first: matched under the
     // wider blur without that, four discs of the cut kind that it refused
     // were fitted 0.75-2.5 px off.
-    if (ok && again.cut && !trial.cutUnread && again.limbWider) {
+    if (ok && again.cut && !trial.cutUnread && again.limb) {
       EllipseT limb;
       limb.Copy(&work);
       LimbLawReport held;
       ReadAgain still;
       if (work.mA * q >= kLeastLimbBlurRadius * unit &&
-          FitAtScale(image, channel, L, q, unit, limb, held, false, seekSmoothing, still, &again.limb) &&
-          !held.cutUnread && SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, limb, &again.limb))
+          FitAtScale(image, channel, L, q, unit, limb, held, false, seekSmoothing, still, &*again.limb) &&
+          !held.cutUnread &&
+          SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, limb, &*again.limb))
         work.Copy(&limb), trial = held;
       else
         trial.cutUnread = true;
