@@ -133,9 +133,12 @@ inline std::unique_ptr<ImageT> Enlarge(const ImageT& image, double s, bool cubic
 // enlarged disc draws its enlargement after all the other draws, so that
 // the other kinds' discs stay as they were; it is drawn with the same
 // radius and place scaled down by the enlargement, the blur at the scale
-// of the picture before (softer by the enlargement after).
+// of the picture before (softer by the enlargement after). The all-together
+// kind leaves out the steps leftOut names (Dim, Cut, Sharp, Dispersion,
+// Jpeg), its draws unchanged, to tell which of them a fit fails on.
 template <typename Uniform>
-ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& uniform) {
+ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& uniform,
+                                const std::vector<Processed>& leftOut = {}) {
   const double rot = uniform(0, 180), k = uniform(0.8, 1.2), blur = uniform(1, 3);
   const double phase = uniform(0, 11) * (uniform(0, 1) < 0.5 ? -1 : 1);
   const double dej = uniform(-3.5, 3.5), dsj = std::clamp(dej + uniform(-3.5, 3.5), -3.5, 3.5);
@@ -149,12 +152,15 @@ ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& u
   DiscSpec::Processing& p = s.processing;
   p.on = true;
   const bool all = kind == Processed::All;
+  const auto applied = [&](Processed step) {
+    return kind == step || (all && std::find(leftOut.begin(), leftOut.end(), step) == leftOut.end());
+  };
   const double dimLeast = uniform(0.4, 0.8), dimDeg = uniform(0, 360), cut = uniform(0.05, 0.2);
   const double sharpen = uniform(1, 4), dispersion = uniform(0.5, 2), dispDeg = uniform(0, 180);
-  if (kind == Processed::Dim || all) p.dimLeast = dimLeast, p.dimDeg = dimDeg;
-  if (kind == Processed::Cut || all) p.blackCut = cut;
-  if (kind == Processed::Sharp || all) p.sharpenSigma = sharpen, p.sharpenAmount = 1.5;
-  if (kind == Processed::Dispersion || all) p.dispersion = dispersion, p.dispDeg = dispDeg;
+  if (applied(Processed::Dim)) p.dimLeast = dimLeast, p.dimDeg = dimDeg;
+  if (applied(Processed::Cut)) p.blackCut = cut;
+  if (applied(Processed::Sharp)) p.sharpenSigma = sharpen, p.sharpenAmount = 1.5;
+  if (applied(Processed::Dispersion)) p.dispersion = dispersion, p.dispDeg = dispDeg;
   if (kind == Processed::Dispersion || kind == Processed::Jpeg || all) Colour(s);
   char name[128];
   std::snprintf(name, sizeof name, "%s_r%.0f_rot%.1f_k%.2f_p%+.1f_b%.1f_%s", ProcessedName(kind), a, rot, k, phase,
@@ -166,7 +172,7 @@ ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& u
   if (p.blackCut > 0) text += "_cut" + std::to_string(int(std::lround(100 * p.blackCut)));
   if (p.sharpenAmount > 0) text += "_usm" + std::to_string(p.sharpenSigma).substr(0, 3);
   if (p.dispersion > 0) text += "_disp" + std::to_string(p.dispersion).substr(0, 3);
-  ProcessedCase c{{text, s}, kind, kind == Processed::Jpeg || all};
+  ProcessedCase c{{text, s}, kind, applied(Processed::Jpeg)};
   if (kind == Processed::Enlarged) {
     c.enlarge = uniform(1.5, 3), c.cubic = uniform(0, 1) < 0.5;
     DiscSpec small = JupiterDisc(a / c.enlarge, rot, phase, blur, 0.003, true, seed);
@@ -181,18 +187,20 @@ ProcessedCase ProcessedDiscCase(double a, Processed kind, bool south, Uniform& u
   return c;
 }
 
-// perRadius discs of each kind for each radius, north up and south up.
+// perRadius discs of each kind for each radius, north up and south up; the
+// all-together kind without the steps leftOut names.
 inline std::vector<ProcessedCase> ProcessedJupiterSet(
     int perRadius, uint64_t seed, const std::vector<double>& radii = {100, 160, 250, 400, 560, 750, 1000},
     const std::vector<Processed>& kinds = {Processed::Dim, Processed::Cut, Processed::Sharp, Processed::Dispersion,
-                                           Processed::Jpeg, Processed::All}) {
+                                           Processed::Jpeg, Processed::All},
+    const std::vector<Processed>& leftOut = {}) {
   uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 4242;
   const auto uniform = [&state](double lo, double hi) { return LcgUniform(state, lo, hi); };
   std::vector<ProcessedCase> set;
   for (Processed kind : kinds)
     for (double a : radii)
       for (int i = 0; i < perRadius; ++i)
-        for (bool south : {false, true}) set.push_back(ProcessedDiscCase(a, kind, south, uniform));
+        for (bool south : {false, true}) set.push_back(ProcessedDiscCase(a, kind, south, uniform, leftOut));
   return set;
 }
 

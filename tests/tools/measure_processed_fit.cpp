@@ -5,12 +5,16 @@
 //
 //   measure_processed_fit [discs per radius and kind] [seed] [kinds, e.g. dim,cut] [radii, e.g. 100,400]
 //                         [only the discs whose name holds this text]
+//                         [steps left out of the all-together kind, e.g. dim,dispersion,jpeg]
 //
-// An empty kinds or radii argument keeps the default.
+// An empty kinds, radii or name argument keeps the default.
 //
 // The draws follow one another through the set: a disc is drawn alike only
-// with the same count, seed, kinds and radii, and the last argument picks
-// discs out of such a set without changing them.
+// with the same count, seed, kinds and radii, and the last two arguments
+// pick discs out of such a set and leave steps out of their processing
+// without changing the other draws. A disc's name lists the steps it went
+// through, so pick a disc with steps left out by its name up to its sense
+// (_N or _S).
 
 #include <QCoreApplication>
 
@@ -42,18 +46,25 @@ int main(int argc, char** argv) {
   std::vector<imgtest::Processed> kinds = {imgtest::Processed::Dim,   imgtest::Processed::Cut,
                                            imgtest::Processed::Sharp, imgtest::Processed::Dispersion,
                                            imgtest::Processed::Jpeg,  imgtest::Processed::All};
-  if (argc > 3 && *argv[3])
-    kinds = List<imgtest::Processed>(argv[3], [](const std::string& name) {
-      for (int k = 0; k <= int(imgtest::Processed::Enlarged); ++k)
-        if (name == imgtest::ProcessedName(imgtest::Processed(k))) return imgtest::Processed(k);
-      std::fprintf(stderr, "unknown kind %s\n", name.c_str());
-      std::exit(2);
-    });
+  const auto kindNamed = [](const std::string& name) {
+    for (int k = 0; k <= int(imgtest::Processed::Enlarged); ++k)
+      if (name == imgtest::ProcessedName(imgtest::Processed(k))) return imgtest::Processed(k);
+    std::fprintf(stderr, "unknown kind %s\n", name.c_str());
+    std::exit(2);
+  };
+  if (argc > 3 && *argv[3]) kinds = List<imgtest::Processed>(argv[3], kindNamed);
   std::vector<double> radii = {100, 160, 250, 400, 560, 750, 1000};
   if (argc > 4 && *argv[4]) radii = List<double>(argv[4], [](const std::string& r) { return std::atof(r.c_str()); });
   const std::string only = argc > 5 ? argv[5] : "";
+  std::vector<imgtest::Processed> leftOut;
+  if (argc > 6 && *argv[6]) leftOut = List<imgtest::Processed>(argv[6], kindNamed);
+  for (imgtest::Processed step : leftOut)
+    if (step == imgtest::Processed::All || step == imgtest::Processed::Enlarged) {
+      std::fprintf(stderr, "%s is no step of the all-together kind\n", imgtest::ProcessedName(step));
+      return 2;
+    }
   std::map<int, std::vector<imgtest::FitSetRow>> byKind;
-  for (const imgtest::ProcessedCase& c : imgtest::ProcessedJupiterSet(perRadius, seed, radii, kinds)) {
+  for (const imgtest::ProcessedCase& c : imgtest::ProcessedJupiterSet(perRadius, seed, radii, kinds, leftOut)) {
     if (c.fit.name.find(only) == std::string::npos) continue;
     const imgtest::FitSetRow row = imgtest::MeasureProcessedFit(c);
     std::printf("%-72s %3s %+8.3f %+8.3f %7.3f %+7.3f %+7.3f  %s\n", row.name.c_str(), row.ok ? "ok" : "NO", row.dx,
