@@ -7,6 +7,7 @@
 #include "chart_fixture.h"
 #include "charts/chart_window_support.h"
 #include "charts/ui/chart_settings_dialogs.h"
+#include "charts/ui/chart_window_run.h"
 #include "charts/ui/dialog_graphic.h"
 #include "charts/ui/dialog_graphic_files.h"
 #include "charts/ui/dialog_graphic_help_lines.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -179,6 +181,21 @@ TEST(ChartWindowFeedback, DriftAndL0FromTheViewer) {
   EXPECT_NEAR(m.mModLongNull, 0.5, 1e-9);
   ApplyViewerL0(m, -1500);
   EXPECT_NEAR(m.mModLongNull, 345.0, 1e-9);
+}
+
+// A run a macro stopped before it began sees the stop from its first step:
+// a chart that finished before the stop reached it would be taken for drawn
+// (the drift chart renumbered its files so, under load).
+TEST(ChartWindowRun, AStopAskedBeforeTheRunIsSeenFromItsFirstStep) {
+  QWidget window;
+  QProgressBar bar(&window);
+  TProgress progress;
+  const bool cancel = true;
+  for (int run = 0; run < 200; ++run) {
+    bool stopped = false;
+    RunChartOnWorker(&window, progress, &bar, &cancel, [&] { stopped = progress.Stopped(); });
+    ASSERT_TRUE(stopped) << "run " << run;
+  }
 }
 
 TEST(ChartWindowSaving, ImageAndReferenceFileAreReplacedTogether) {

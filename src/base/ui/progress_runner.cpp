@@ -142,9 +142,10 @@ TWindowProgressRunner::~TWindowProgressRunner() {
 }
 
 bool TWindowProgressRunner::Start(std::function<void()> work, std::function<void()> onTick,
-                                  std::function<void()> onDone) {
+                                  std::function<void()> onDone, bool stopped) {
   if (mWorker || gExiting) return false;
   mProgress.Reset();
+  if (stopped) mProgress.RequestStop();
   mFailure = nullptr;
   mOnTick = std::move(onTick);
   mOnDone = std::move(onDone);

@@ -80,7 +80,10 @@ class TWindowProgressRunner : public QObject {
 
   // Starts work after resetting the progress; false (nothing started) while
   // a work runs. An exception of the work ends it and is kept in Failure().
-  bool Start(std::function<void()> work, std::function<void()> onTick, std::function<void()> onDone);
+  // stopped: a stop asked before the start, which the work sees from its
+  // first look (asked after the start, the work could look first).
+  bool Start(std::function<void()> work, std::function<void()> onTick, std::function<void()> onDone,
+             bool stopped = false);
   bool Running() const { return mWorker != nullptr; }
   void RequestStop() { mProgress.RequestStop(); }
   std::exception_ptr Failure() const { return mFailure; }

@@ -27,10 +27,8 @@ void RunChartOnWorker(QObject* window, TProgress& progress, QProgressBar* bar, c
       [&] {
         done = true;
         loop.quit();
-      });
-  // The runner clears the progress when it starts: a stop asked before is
-  // passed on only now.
-  if (*cancel) runner.RequestStop();
+      },
+      *cancel);
   if (!done) loop.exec();
   if (runner.Failure()) std::rethrow_exception(runner.Failure());
 }

@@ -7,13 +7,9 @@
 
 bool TDriftMacroRun::Start(TWindowProgressRunner& runner, TProgress& progress, std::function<void()> work,
                            std::function<void()> onTick, std::function<void()> onDone, std::function<void()> onStop) {
-  const bool startStopped = Raised();
   TProgress* stopped = &progress;
   return runner.Start(
-      [work = std::move(work), startStopped, stopped] {
-        if (startStopped) stopped->RequestStop();
-        work();
-      },
+      std::move(work),
       [this, stopped, onTick = std::move(onTick), onStop = std::move(onStop)] {
         // The macro runner's stop reaches the run through the shared flag.
         if (Raised() && !stopped->Stopped()) {
@@ -22,7 +18,7 @@ bool TDriftMacroRun::Start(TWindowProgressRunner& runner, TProgress& progress, s
         }
         if (onTick) onTick();
       },
-      std::move(onDone));
+      std::move(onDone), Raised());
 }
 
 void TDriftMacroRun::RunAndWait(bool* macroFlag, const std::function<void()>& start,

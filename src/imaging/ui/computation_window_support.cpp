@@ -34,14 +34,6 @@ bool NamesMacroFile(const QString& macroFile) {
 
 bool RunOnWorkerAndWait(TWindowProgressRunner& runner, TProgress& progress, TRunCancel& cancel,
                         std::function<void()> work, const std::function<void()>& onStarted) {
-  // The runner clears the progress when it starts: a stop asked before (a
-  // macro's cancel) is passed on inside the work.
-  const bool stopAtOnce = cancel.Raised();
-  TProgress* stopped = &progress;
-  auto job = [work = std::move(work), stopAtOnce, stopped] {
-    if (stopAtOnce) stopped->RequestStop();
-    work();
-  };
   QEventLoop loop;
   bool done = false;
   const auto tick = [&cancel, &progress] {
@@ -51,7 +43,8 @@ bool RunOnWorkerAndWait(TWindowProgressRunner& runner, TProgress& progress, TRun
     done = true;
     loop.quit();
   };
-  if (!runner.Start(job, tick, finished)) return false;
+  // A stop asked before (a macro's cancel) is seen from the work's first look.
+  if (!runner.Start(std::move(work), tick, finished, cancel.Raised())) return false;
   if (onStarted) onStarted();
   if (!done) loop.exec();
   if (!done) {
