@@ -170,6 +170,31 @@ constexpr double kLimbBlurFrom = 0.4, kLimbBlurTo = 3.5, kLimbBlurStep = 0.15;
 constexpr double kLimbBlurWider = 1.5, kLimbBlurMore = 0.5;
 constexpr double kLimbBlurGain = 0.95;
 constexpr double kLeastLimbBlurRadius = 120;
+// Nor do the deep profiles read the sharpening a picture took before its
+// sky was cut: its bright rim is a small part of them. On the all-together
+// kind drawn with only the sharpening and the cut (seeds 1-5, the whole
+// set's draws) 30 of 70 discs were fitted outside the goals, most with the
+// semi-axis 0.8-4 px small and no mask found; matched with the drawn law,
+// blur and mask, four of them read it within 0.75 px, and on one the drawn
+// shape left the limb's own profiles half the residual of the chosen. Where
+// the deep profiles chose no mask, those profiles are read again for the
+// law, the blur and the mask together, from the ones chosen and from two
+// masks as sharpening leaves them (widths of 2 and 4, 1.5 times the blur's
+// light taken away), each shape under the sky found for it; the law moves
+// by kLimbLawReach at most, the mask is at most kWidestLimbMask wide. A mask
+// found so is held for a second match of the limb, which is kept only where
+// its own limb leaves less than kLimbBlurGain of the first one's residual:
+// where every such match was kept, two unsharpened cut discs matched 1.29
+// and 17 times worse under it, and one fitted within the goals read 2.3 px
+// small. (A wider blur held is not judged so: one that brought a disc of
+// radius 750 from 3.9 px large to within 0.1 px fitted its limb 1.2 times
+// worse.) No mask is sought on a disc with one side brighter than the other
+// by kLeastSideRamp or more: on a disc of radius 750 dimmed to 0.42 at one
+// limb, the mask found nearly as drawn, held, fitted the limb three times
+// better and read the semi-axis 3.1 px small, where the first reading was
+// within 0.3 px.
+constexpr double kLimbLawReach = 0.15;
+constexpr double kWidestLimbMask = 6;
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -1487,9 +1512,10 @@ struct LimbHold {
 // read a blur markedly wider than the one chosen on the deep profiles: the
 // law held and the sky found anew for each blur tried, the best such blur
 // matches them markedly better than the chosen one does, under the fit's
-// own sky or the one found for it alike. The law, blur and sky it matched with in
-// `hold`.
-bool WiderOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma, LimbHold& hold) {
+// own sky (`matched`, their residual under it) or the one found for it
+// alike. The law, blur and sky it matched with in `hold`.
+bool WiderOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma, double matched,
+                    LimbHold& hold) {
   if (!(std::isfinite(f.black) && std::isfinite(f.sky))) return false;
   std::vector<std::vector<double>> sharp(ready.size());
   for (size_t i = 0; i < ready.size(); ++i) Sharp(*ready[i], law, sharp[i]);
@@ -1499,7 +1525,7 @@ bool WiderOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const La
     trial.sky = SkyBelowCut(ready, trial, law, s, atBlack);
     return Residual(ready, sharp, s, trial, false);
   };
-  const double here = std::min(Residual(ready, sharp, sigma, f, false), underOwnSky(sigma));
+  const double here = std::min(matched, underOwnSky(sigma));
   double best = HUGE_VAL;
   const double from = std::max(kLimbBlurWider * sigma, sigma + kLimbBlurMore);
   for (double s = kLimbBlurFrom; s <= kLimbBlurTo + 1e-9; s += kLimbBlurStep) {
@@ -1508,6 +1534,74 @@ bool WiderOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const La
     if (r < best) best = r, hold = LimbHold{law, s, trial.sky, atBlack, f.maskWidth, f.maskAmount, f.smooth};
   }
   return best < kLimbBlurGain * here;
+}
+
+// Whether the limb's own profiles, at the outline found above a cut sky with
+// no mask chosen, read a sharpening mask, the law, the blur and the mask
+// sought together (a walk of halving steps from the chosen law and blur and
+// from two sharpened starts, on at most kChoiceProfiles of the profiles),
+// where the disc is lit evenly enough. The shape found, with the sky found
+// for it on every profile, in `hold`.
+bool SharpenedOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma,
+                        LimbHold& hold) {
+  if (!(std::isfinite(f.black) && std::isfinite(f.sky)) || f.maskWidth > 0) return false;
+  {
+    SkyTrials trials(ready, f, law, sigma);
+    double dx, dy, da;
+    if (!trials.StepUnder(f.sky, dx, dy, da) || !(SideRamp(ready, trials.models, trials.copies, f) < kLeastSideRamp))
+      return false;
+  }
+  struct Shape {
+    double k, sigma, width, amount;
+  };
+  std::vector<Profile*> some;
+  const size_t every = std::max<size_t>(1, ready.size() / kChoiceProfiles);
+  for (size_t i = 0; i < ready.size(); i += every) some.push_back(ready[i]);
+  Frame trial = f;
+  bool atBlack = false;
+  std::vector<std::vector<double>> sharp;
+  // The residual of a shape on the profiles given, under the sky found for it.
+  const auto residual = [&](const Shape& shape, const std::vector<Profile*>& on) {
+    const Law l{law.seeliger, shape.k};
+    sharp.resize(on.size());
+    for (size_t i = 0; i < on.size(); ++i) Sharp(*on[i], l, sharp[i]);
+    trial.maskWidth = shape.width, trial.maskAmount = shape.width > 0 ? shape.amount : 0;
+    trial.sky = SkyBelowCut(on, trial, l, shape.sigma, atBlack);
+    return Residual(on, sharp, shape.sigma, trial, false);
+  };
+  const auto allowed = [&](const Shape& shape) {
+    return std::fabs(shape.k - law.k) <= kLimbLawReach && shape.k >= (law.seeliger ? 0 : 0.3) &&
+           (!law.seeliger || shape.k <= 1) && shape.sigma >= kLimbBlurFrom && shape.sigma <= kLimbBlurTo &&
+           (shape.width == 0 || (shape.width >= 1 && shape.width <= kWidestLimbMask)) && shape.amount >= 0.5 &&
+           shape.amount <= 3;
+  };
+  Shape best{law.k, sigma, 0, 1.5};
+  double least = residual(best, some);
+  for (const Shape& start : {Shape{law.k, 1.5, 2, 1.5}, Shape{law.k, 2.5, 4, 1.5}}) {
+    const double r = residual(start, some);
+    if (r < least) least = r, best = start;
+  }
+  double dk = 0.05, ds = 0.3, dw = 0.5, da = 0.5;
+  for (int pass = 0; pass < 12; ++pass) {
+    bool moved = false;
+    for (int which = 0; which < 4; ++which)
+      for (int sign : {-1, 1}) {
+        Shape next = best;
+        double& value = which == 0 ? next.k : which == 1 ? next.sigma : which == 2 ? next.width : next.amount;
+        value += sign * (which == 0 ? dk : which == 1 ? ds : which == 2 ? dw : da);
+        if (!allowed(next)) continue;
+        const double r = residual(next, some);
+        if (r < least) least = r, best = next, moved = true;
+      }
+    if (moved) continue;
+    if (dk < 0.02) break;
+    dk /= 2, ds /= 2, dw /= 2, da /= 2;
+  }
+  if (!(best.width > 0)) return false;
+  residual(best, ready);
+  hold =
+      LimbHold{Law{law.seeliger, best.k}, best.sigma, trial.sky, atBlack, trial.maskWidth, trial.maskAmount, f.smooth};
+  return true;
 }
 
 // What a scale's match asks of a second reading of the same outline.
@@ -1520,16 +1614,19 @@ struct ReadAgain {
   bool atReach = false;
   // The sky was found cut to black.
   bool cut = false;
-  // Above a cut sky, where asked: the wider blur the limb's own profiles
-  // read, with the law and sky to hold, where they read one.
+  // Above a cut sky, where asked: the mask or the wider blur the limb's own
+  // profiles read, with the law and sky to hold, where they read one.
   std::optional<LimbHold> limb;
+  // Above a cut sky, where the limb is read or held: the residual of the
+  // limb's profiles at the outline found, under the law, blur and sky found.
+  double residual = HUGE_VAL;
 };
 
 // The match with every length scaled by unit; wide, with offsets tried as
 // far as half the depth read inside the limb (at least kShifts); above a cut
 // sky the smoothing after the cut is sought with seekSmoothing, and with
 // hold the law, the blur and the sky are held as it says instead of chosen;
-// with readLimbBlur the limb's own blur is read at the outline found.
+// with readLimbBlur the limb's own blur and sharpening are read at the outline found.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
                 LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again, const LimbHold* hold = nullptr,
                 bool readLimbBlur = false) {
@@ -1795,8 +1892,15 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, qr, f, *p);
-    LimbHold wider;
-    if (readLimbBlur && !hold && WiderOnTheLimb(ready, f, law, sigma, wider)) again.limb = wider;
+    if (readLimbBlur || hold) {
+      std::vector<std::vector<double>> sharp(ready.size());
+      for (size_t i = 0; i < ready.size(); ++i) Sharp(*ready[i], law, sharp[i]);
+      again.residual = Residual(ready, sharp, sigma, f, false);
+    }
+    LimbHold read;
+    if (readLimbBlur && !hold &&
+        (SharpenedOnTheLimb(ready, f, law, sigma, read) || WiderOnTheLimb(ready, f, law, sigma, again.residual, read)))
+      again.limb = read;
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
     // Where the sky is the one on which the offsets agree, the sky that
     // matched best is read on the same profiles too: where the two skies
@@ -1866,33 +1970,39 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
       ReadAgain still;
       if (FitAtScale(image, channel, L, q, unit, smoothed, retry, false, true, still, nullptr, true) &&
           !retry.cutUnread)
-        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true, again.limb = still.limb;
+        ok = true, work.Copy(&smoothed), trial = retry, seekSmoothing = true, again.limb = still.limb,
+        again.residual = still.residual;
     }
     const double inside = DepthRead(e.mA * q, unit);
     if (ok && again.cut && !trial.cutUnread &&
         !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, work, nullptr))
       trial.cutUnread = true;
-    // Where the limb's own profiles read a markedly wider blur than the
-    // deep ones chose, the limb is matched again from the outline found,
-    // with that blur, the law and the sky held, and read again from another
-    // start under them; the limb is not read where that match fails, is
-    // refused or comes to another radius from the other start, nor on a
-    // disc too small for its profiles to read the blur. The first reading
-    // must hold from another start on its own first: matched under the
-    // wider blur without that, four discs of the cut kind that it refused
-    // were fitted 0.75-2.5 px off.
+    // Where the limb's own profiles read a mask the deep ones did not, or a
+    // markedly wider blur than they chose, the limb is matched again from
+    // the outline found, with that shape, the law and the sky held, and
+    // read again from another start under them; the limb is not read where
+    // that match fails, is refused or comes to another radius from the
+    // other start, nor on a disc too small for its profiles to read the
+    // blur. A mask held stands aside for the first reading where its match
+    // fits the limb no better. The first reading must hold from another
+    // start on its own first: matched under the wider blur without that,
+    // four discs of the cut kind that it refused were fitted 0.75-2.5 px
+    // off.
     if (ok && again.cut && !trial.cutUnread && again.limb) {
       EllipseT limb;
       limb.Copy(&work);
       LimbLawReport held;
       ReadAgain still;
-      if (work.mA * q >= kLeastLimbBlurRadius * unit &&
-          FitAtScale(image, channel, L, q, unit, limb, held, false, seekSmoothing, still, &*again.limb) &&
-          !held.cutUnread &&
-          SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, limb, &*again.limb))
-        work.Copy(&limb), trial = held;
-      else
+      if (!(work.mA * q >= kLeastLimbBlurRadius * unit) ||
+          !FitAtScale(image, channel, L, q, unit, limb, held, false, seekSmoothing, still, &*again.limb) ||
+          held.cutUnread)
         trial.cutUnread = true;
+      else if (!(again.limb->maskWidth > 0) || still.residual < kLimbBlurGain * again.residual) {
+        if (SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, limb, &*again.limb))
+          work.Copy(&limb), trial = held;
+        else
+          trial.cutUnread = true;
+      }
     }
     // A match that fails at a larger scale leaves the last one, which was at
     // its widest blur.

@@ -38,10 +38,10 @@ struct LimbLawReport {
   // sky the residual chose and the one on which the offsets agree put the
   // limb more than 2 pixels apart, or the limb read again from the outline
   // found moved inwards came to another radius or to none, or the limb's own
-  // profiles read a blur much wider than the one chosen, on a disc too small
-  // to read it (polar radius under 120 px) or where the match under that
-  // blur is refused. The limb beyond the cut is not read; also set when the
-  // match returns false.
+  // profiles read a blur much wider than the one chosen or a sharpening
+  // mask where none was chosen, on a disc too small to read it (polar
+  // radius under 120 px) or where the match under it is refused. The limb
+  // beyond the cut is not read; also set when the match returns false.
   bool cutUnread = false;
   // The match failed with the profiles in the picture: too few of them
   // matched, their offsets disagreed, or the limb lay further than they

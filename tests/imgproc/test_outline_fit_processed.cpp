@@ -249,12 +249,18 @@ void PrintTo(const FitBoundsRow& row, std::ostream* out) { *out << row.name << "
 
 class CutSkies : public testing::TestWithParam<FitBoundsRow> {};
 
-// The row's disc, drawn from the whole set or among the given kinds alone,
-// fitted within the row's bounds.
-void ExpectRowWithin(const FitBoundsRow& row, const std::vector<Processed>& kinds) {
+// The row's disc, drawn from the whole set or among the given kinds alone
+// (the all-together kind without the steps leftOut names), fitted within the
+// row's bounds.
+void ExpectRowWithin(const FitBoundsRow& row, const std::vector<Processed>& kinds,
+                     const std::vector<Processed>& leftOut = {}) {
+  const std::vector<double> radii = {100, 160, 250, 400, 560, 750, 1000};
   const std::vector<imgtest::ProcessedCase> set =
-      row.wholeSet ? imgtest::ProcessedJupiterSet(1, row.seed)
-                   : imgtest::ProcessedJupiterSet(1, row.seed, {100, 160, 250, 400, 560, 750, 1000}, kinds);
+      row.wholeSet ? imgtest::ProcessedJupiterSet(1, row.seed, radii,
+                                                  {Processed::Dim, Processed::Cut, Processed::Sharp,
+                                                   Processed::Dispersion, Processed::Jpeg, Processed::All},
+                                                  leftOut)
+                   : imgtest::ProcessedJupiterSet(1, row.seed, radii, kinds, leftOut);
   const imgtest::ProcessedCase* c = imgtest::FindProcessed(set, row.name);
   ASSERT_NE(c, nullptr) << row.name;
   imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(*c), row.centre, row.semiAxis, row.angle);
@@ -272,6 +278,32 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                                          FitBoundsRow{4, "all_r250_rot29.7_", 0.3, 0.25, 0.25, true},
                                          FitBoundsRow{5, "cut_r250_rot149.6_", 0.2, 0.3, 0.1, true},
                                          FitBoundsRow{5, "cut_r400_rot146.7_", 0.15, 0.2, 0.1, true}));
+
+// Discs sharpened and then cut to black, as levels after wavelets leave
+// them (the all-together kind of the whole set's draws, seeds 5 and 4, without the
+// dim side, the dispersion and JPEG): the deep profiles found no mask, and
+// the fit gave the semi-axis 0.85 and 0.98 px small, the centre 0.7 and
+// 0.6 px off. Their limb's own profiles read the mask.
+class SharpenedThenCut : public testing::TestWithParam<FitBoundsRow> {};
+
+TEST_P(SharpenedThenCut, KeepTheRadius) {
+  ExpectRowWithin(GetParam(), {}, {Processed::Dim, Processed::Dispersion, Processed::Jpeg});
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, SharpenedThenCut,
+                         testing::Values(FitBoundsRow{5, "all_r250_rot2.8_", 0.15, 0.35, 0.1, true},
+                                         FitBoundsRow{4, "all_r560_rot125.0_", 0.4, 0.55, 0.15, true}));
+
+// The same processing on a disc dimmed on one side (to 0.64): its limb's
+// profiles are not read for a mask, whose match would not carry the fall
+// across the disc. Matched under the mask they read, this disc, fitted
+// within the goals by the first reading, was refused.
+class DimmedSharpenedThenCut : public testing::TestWithParam<FitBoundsRow> {};
+
+TEST_P(DimmedSharpenedThenCut, KeepTheFirstReading) { ExpectRowWithin(GetParam(), {}); }
+
+INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedSharpenedThenCut,
+                         testing::Values(FitBoundsRow{4, "all_r250_rot60.2_", 0.3, 0.5, 0.1, true}));
 
 // Discs drawn smaller and enlarged as observers enlarge their pictures (the
 // enlarged kind drawn alone): a disc of radius 1000 enlarged 2.98 times by
