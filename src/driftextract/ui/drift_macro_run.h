@@ -20,8 +20,8 @@ class TDriftMacroRun {
 
   // Starts work on runner (false, with nothing started, while it is busy).
   // A flag raised before the start is seen from the work's first look, one
-  // raised later at the runner's next poll,
-  // where onStop is called once. onTick is called at every poll after that.
+  // raised later at the runner's next poll, where onStop is called once.
+  // onTick is called at every poll after that.
   bool Start(TWindowProgressRunner& runner, TProgress& progress, std::function<void()> work,
              std::function<void()> onTick, std::function<void()> onDone, std::function<void()> onStop = {});
 
