@@ -1512,13 +1512,12 @@ struct LimbHold {
 // read a blur markedly wider than the one chosen on the deep profiles: the
 // law held and the sky found anew for each blur tried, the best such blur
 // matches them markedly better than the chosen one does, under the fit's
-// own sky (`matched`, their residual under it) or the one found for it
-// alike. The law, blur and sky it matched with in `hold`.
-bool WiderOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma, double matched,
-                    LimbHold& hold) {
+// own sky (`matched`, their residual under it; `sharp`, their unblurred
+// models under the law) or the one found for it alike. The law, blur and sky
+// it matched with in `hold`.
+bool WiderOnTheLimb(const std::vector<Profile*>& ready, const std::vector<std::vector<double>>& sharp, const Frame& f,
+                    const Law& law, double sigma, double matched, LimbHold& hold) {
   if (!(std::isfinite(f.black) && std::isfinite(f.sky))) return false;
-  std::vector<std::vector<double>> sharp(ready.size());
-  for (size_t i = 0; i < ready.size(); ++i) Sharp(*ready[i], law, sharp[i]);
   Frame trial = f;
   bool atBlack = false;
   const auto underOwnSky = [&](double s) {
@@ -1892,14 +1891,16 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, qr, f, *p);
+    std::vector<std::vector<double>> sharp;
     if (readLimbBlur || hold) {
-      std::vector<std::vector<double>> sharp(ready.size());
+      sharp.resize(ready.size());
       for (size_t i = 0; i < ready.size(); ++i) Sharp(*ready[i], law, sharp[i]);
       again.residual = Residual(ready, sharp, sigma, f, false);
     }
     LimbHold read;
     if (readLimbBlur && !hold &&
-        (SharpenedOnTheLimb(ready, f, law, sigma, read) || WiderOnTheLimb(ready, f, law, sigma, again.residual, read)))
+        (SharpenedOnTheLimb(ready, f, law, sigma, read) ||
+         WiderOnTheLimb(ready, sharp, f, law, sigma, again.residual, read)))
       again.limb = read;
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
     // Where the sky is the one on which the offsets agree, the sky that
