@@ -328,6 +328,7 @@ class OutlineFit {
   bool FilterDisc();
   bool BeltAngle(double& angle);
   bool HoldToLimbAngle(double& angle);
+  bool LimbOverrules(double angle, double& axis) const;
   // The first outline shows no direction of its own.
   bool LimbIsRound() const {
     const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
@@ -338,7 +339,7 @@ class OutlineFit {
   void BeltsOnBrightness();
   bool LineDirection(double& phi0);
   bool FollowTheBrightness(double& phi0, double apartDeg, double more);
-  bool TakeThePicturesSense(double phi0, bool byBrightness);
+  bool TakeThePicturesSense(double phi0, bool byBrightness, bool linesStray);
   bool Correct(double angle);
   void EquatorShift(double d, double lean, double& sx, double& sy) const;
   void ShiftAndGrow(double d, double lean);
@@ -543,8 +544,10 @@ bool OutlineFit::LineDirection(double& phi0) {
 // sharpest within two degrees of the lines' direction; the disc's
 // brightness where byBrightness says the lines went astray). Both senses are
 // scored alike and compared in one order, so that either start takes the
-// same. True when the outline's sense changed.
-bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness) {
+// same. Where the lines stray from the limb's axis (linesStray: phi0 is
+// the limb's), the skeleton holds no belts, and the lit side decides
+// however faintly it shows. True when the outline's sense changed.
+bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool linesStray) {
   EllipseT& e = *BD.Umrandung;
   if (!(e.mA > 8) || !(e.mB > 0)) return false;
   static constexpr TBildOrientierung kOther[] = {_NR, _NV, _SR, _SV};
@@ -582,7 +585,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness) {
   // took the wrong sense (the limb's match then put the centre 4.4 px off);
   // the belts gave the right one by 2.6 times.
   const bool phased = std::fabs(Eph().mPwDeg) >= kLitPhaseDeg;
-  if ((phased || !processed) && clear) return byLight();
+  if (((phased || !processed) && clear) || linesStray) return byLight();
   // Where the lines went astray the skeleton is mostly the picture's noise,
   // which gathers by latitude alike in either sense: a real picture enlarged
   // three times told them apart by 0.99-1.003 (twice, 1.003-1.017) and took
@@ -692,7 +695,17 @@ bool OutlineFit::BeltAngle(double& angle) {
     return false;
   };
   if (!follow()) return false;
-  if (TakeThePicturesSense(sensePhi, astray)) {
+  // The sense is read about the direction the picture holds: where the
+  // lines stray from the limb's own axis further than the belts may (a disc
+  // with no belts to speak of, whose skeleton is its noise), about the
+  // limb's. Read about lines 8-100 degrees off, the lit side of belt-less
+  // discs at phases of 0.8-9 degrees pointed the wrong way or was too faint
+  // to tell, the noise's bow chose, and the terminator, drawn on the lit
+  // side, put the centre 0.7-6 px off.
+  double axis;
+  const bool linesStray = LimbOverrules(sensePhi, axis);
+  if (linesStray) sensePhi = std::remainder(axis, std::numbers::pi);
+  if (TakeThePicturesSense(sensePhi, astray, linesStray)) {
     // The shading correction lit the disc as the frame had it: the edges
     // are found again on the disc lit as the picture shows it.
     const TBildOrientierung sense = BD.Umrandung->mOrie;
@@ -733,20 +746,28 @@ bool OutlineFit::BeltAngle(double& angle) {
   return true;
 }
 
-// On a faint or noisy disc the belt edges may be too weak to vote, and the
-// belt transform then turns a well-fitted limb away from its true axis.
-// The belts' direction is kept aside for the limb's match to weigh: the
-// conic is that of the threshold's contour, not of the limb.
-bool OutlineFit::HoldToLimbAngle(double& angle) {
-  if (LimbIsRound()) return true;
+// The limb's own long axis where the limb holds a direction and `angle`
+// lies further from it than a belt direction may: the belts' then is not
+// the picture's.
+bool OutlineFit::LimbOverrules(double angle, double& axis) const {
+  if (LimbIsRound()) return false;
   const double shorter = std::min(mLimb.mA, mLimb.mB), longer = std::max(mLimb.mA, mLimb.mB);
-  const double axis = mLimb.mPhiRad + (mLimb.mA < mLimb.mB ? std::numbers::pi / 2 : 0);
+  axis = mLimb.mPhiRad + (mLimb.mA < mLimb.mB ? std::numbers::pi / 2 : 0);
   // The phase narrows the lit disc along the Sun's direction, which leans
   // from the equator: the lit outline's long axis turns from the equator by
   // up to half the angle whose tangent is that narrowing over the flattening.
   const double narrowing = (1 - std::cos(Eph().mPwDeg * kDeg)) / 2;
   const double turn = 0.5 * std::atan(narrowing / (1 - shorter / longer));
-  if (std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg + turn) return true;
+  return !(std::fabs(std::remainder(angle - axis, std::numbers::pi)) <= kBeltLimbToleranceDeg * kDeg + turn);
+}
+
+// On a faint or noisy disc the belt edges may be too weak to vote, and the
+// belt transform then turns a well-fitted limb away from its true axis.
+// The belts' direction is kept aside for the limb's match to weigh: the
+// conic is that of the threshold's contour, not of the limb.
+bool OutlineFit::HoldToLimbAngle(double& angle) {
+  double axis;
+  if (!LimbOverrules(angle, axis)) return true;
   mHeldBelts = angle, mHeldBeltSigma = mBeltSigma, mHeldRemark = BD.Hinweis;
   angle = std::remainder(axis, std::numbers::pi);
   BD.Hinweis = OrbelText(mConfig, _OrbelLimbAngleKept);
@@ -785,11 +806,16 @@ void OutlineFit::ShiftAndGrow(double d, double lean) {
 // where that was not read, the one whose lighting the picture shows. Near
 // opposition the lighting is faint, and a disc dimmer on one side outweighed
 // it: the belts' sense, kept, was turned half round, 0.5 px off on a disc of
-// radius 260 at a phase of 0.5 degrees.
+// radius 260 at a phase of 0.5 degrees. The sense read holds for the frame
+// on its axis's side at any angle: lines read at -89 degrees and a limb's
+// axis kept at 84 lie 7 degrees apart, yet half a turn apart as frames, and
+// the frame at 84 put the terminator of a belt-less disc at a phase of 9
+// degrees on its lit side, 6 px off.
 void OutlineFit::FaceTheSun() {
   EllipseT& e = *BD.Umrandung;
-  if (std::fabs(std::remainder(e.mPhiRad, std::numbers::pi)) < kEightySevenDeg) return;
-  const bool turned = std::isfinite(mSenseAxis) ? std::cos(e.mPhiRad - mSenseAxis) < 0 : LightingScore(e).Side() < 0;
+  const bool read = std::isfinite(mSenseAxis);
+  if (!read && std::fabs(std::remainder(e.mPhiRad, std::numbers::pi)) < kEightySevenDeg) return;
+  const bool turned = read ? std::cos(e.mPhiRad - mSenseAxis) < 0 : LightingScore(e).Side() < 0;
   if (turned) e.mPhiRad += e.mPhiRad > 0 ? -std::numbers::pi : std::numbers::pi;
 }
 

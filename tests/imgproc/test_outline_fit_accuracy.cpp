@@ -586,4 +586,36 @@ TEST(OutlineFitAccuracy, EitherStartOfTheFrameGivesOneOutline) {
   }
 }
 
+// Discs with no belts to speak of (noisy, 8 bits): the edge skeleton is the
+// noise, and its lines' direction strays from the limb's own axis (24, 8
+// and 48 degrees on the first three). Read about those lines, the lit side
+// pointed the wrong way on the first and was too faint to tell on the
+// others, where the noise's bow chose the sense; the terminator then stood
+// on the lit side, and the centre came 1.96, 0.72 and 1.12 px off. Read
+// about the limb's axis with the bow still deciding near opposition, the
+// fourth came 1.49 px off.
+TEST(OutlineFitAccuracy, DiscsWithoutBeltsTakeTheirSenseAboutTheLimbsAxis) {
+  struct Case {
+    double a, rot, k, phase, blur;
+    bool south;
+    uint64_t seed;
+  } const cases[] = {
+      // Drawn as the camera set draws its discs, to every digit: the noise's
+      // lines, and where they stray, follow each of them.
+      {100, 94.919190882313046, 1.1968231980401032, 4.9154727309540398, 1.9408887054734734, false, 307139812},
+      {160, 22.46313577398859, 1.0560543398420936, -1.2975448340421183, 2.2883466784623199, false, 832895897},
+      {750, 129.9243780174105, 0.91991888022542678, -0.82926748882013412, 1.6088405898718969, false, 387399722},
+      {250, 140.34072278597694, 1.1494604563144963, 2.0885549793970175, 2.931658463661047, true, 369414642}};
+  std::vector<FitSetRow> rows;
+  for (const Case& c : cases) {
+    imgtest::DiscSpec s = imgtest::JupiterDisc(c.a, c.rot, c.phase, c.blur, 0.003, true, c.seed);
+    s.belts = false, s.minnaert = c.k, s.photons = 20000, s.orie = c.south ? _SR : _NR;
+    char name[64];
+    std::snprintf(name, sizeof name, "r%.0f_rot%.1f_p%+.1f_%s", c.a, c.rot, c.phase, c.south ? "S" : "N");
+    rows.push_back(imgtest::MeasureFit({name, s}));
+  }
+  std::printf("%s", imgtest::FitTable(rows).c_str());
+  ExpectEachWithin(rows, 0.05, 0.25, 0.1);
+}
+
 }  // namespace

@@ -352,6 +352,21 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
   }
 }
 
+// A dimmed disc of the set (seed 1, radius 250, phase 9.1 degrees, its
+// equator at 82 degrees) drawn without belts or noise: the skeleton's lines
+// lay at -89 degrees and the limb's axis at 84, one line to 7 degrees but
+// half a turn apart as frames. The sense read about the lines and kept on
+// the limb's frame put the terminator on the lit side, 6.2 px off.
+TEST(OutlineFitProcessed, ADiscWithoutBeltsKeepsItsSenseAcrossTheVertical) {
+  const std::vector<imgtest::ProcessedCase> set =
+      imgtest::ProcessedJupiterSet(1, 1, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Dim});
+  const imgtest::ProcessedCase* drawn = imgtest::FindProcessed(set, "dim_r250_rot82.4_");
+  ASSERT_NE(drawn, nullptr);
+  imgtest::ProcessedCase c = *drawn;
+  c.fit.spec.belts = false, c.fit.spec.noise = 0, c.fit.spec.photons = 0;
+  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(c), 0.1, 0.1, 0.1);
+}
+
 // Dimmed discs of the set whose sense came out the wrong way round, reported
 // as a fit: at a phase of 3.3 degrees (seed 5, radius 1000, dimmed to 0.69
 // across the poles) the lit side showed unclearly, the rings against the
