@@ -545,8 +545,12 @@ bool OutlineFit::LineDirection(double& phi0) {
 // brightness where byBrightness says the lines went astray). Both senses are
 // scored alike and compared in one order, so that either start takes the
 // same. Where the lines stray from the limb's axis (linesStray: phi0 is
-// the limb's), the skeleton holds no belts, and the lit side decides
-// however faintly it shows. True when the outline's sense changed.
+// the limb's), the skeleton is taken to hold no belts, and the lit side
+// decides however faintly it shows. (A side dimmed to a fifth bends the
+// threshold's conic instead, and the belts' lines stray from it: on such
+// discs the lit side read about the conic's axis still gave the belts'
+// sense, and the limb's match then keeps the belts' direction.) True when
+// the outline's sense changed.
 bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool linesStray) {
   EllipseT& e = *BD.Umrandung;
   if (!(e.mA > 8) || !(e.mB > 0)) return false;
