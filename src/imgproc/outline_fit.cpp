@@ -66,6 +66,9 @@ constexpr double kPastRampErrors = 3;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
+// The brightness's share by latitude along a direction from which there
+// are belts along it.
+constexpr double kBeltsGather = 1;
 // A limb rounder than this has no direction of its own to hold the belts to.
 constexpr double kLeastLimbFlattening = 0.03;
 // Errors of the belts' and the limb's directions that their own spreads do
@@ -544,13 +547,10 @@ bool OutlineFit::LineDirection(double& phi0) {
 // sharpest within two degrees of the lines' direction; the disc's
 // brightness where byBrightness says the lines went astray). Both senses are
 // scored alike and compared in one order, so that either start takes the
-// same. Where the lines stray from the limb's axis (linesStray: phi0 is
-// the limb's), the skeleton is taken to hold no belts, and the lit side
-// decides however faintly it shows. (A side dimmed to a fifth bends the
-// threshold's conic instead, and the belts' lines stray from it: on such
-// discs the lit side read about the conic's axis still gave the belts'
-// sense, and the limb's match then keeps the belts' direction.) True when
-// the outline's sense changed.
+// same. Where the lines stray from the limb's axis and the brightness does
+// not gather by latitude along them (linesStray: phi0 is the limb's), the
+// skeleton holds no belts, and the lit side decides however faintly it
+// shows. True when the outline's sense changed.
 bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool linesStray) {
   EllipseT& e = *BD.Umrandung;
   if (!(e.mA > 8) || !(e.mB > 0)) return false;
@@ -589,7 +589,17 @@ bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool lines
   // took the wrong sense (the limb's match then put the centre 4.4 px off);
   // the belts gave the right one by 2.6 times.
   const bool phased = std::fabs(Eph().mPwDeg) >= kLitPhaseDeg;
-  if (((phased || !processed) && clear) || linesStray) return byLight();
+  if ((phased || !processed) && clear) return byLight();
+  if (linesStray) {
+    // The lit side however faintly it shows: by its pattern read past a
+    // fall of the light where that was read. A belt-less disc dimmed to
+    // 0.42 at a phase of 9.5 degrees showed its dim side as the lit one by
+    // the mirrored points, the pattern past the fall the other way by 300
+    // errors; taken by the points, the centre came 6.7 px off.
+    e.mOrie = (light.pastRampError >= 0 ? light.pastRamp : light.Side()) >= 0 ? southSense : northSense;
+    mSenseAxis = phi0;
+    return e.mOrie != own;
+  }
   // Where the lines went astray the skeleton is mostly the picture's noise,
   // which gathers by latitude alike in either sense: a real picture enlarged
   // three times told them apart by 0.99-1.003 (twice, 1.003-1.017) and took
@@ -706,8 +716,12 @@ bool OutlineFit::BeltAngle(double& angle) {
   // discs at phases of 0.8-9 degrees pointed the wrong way or was too faint
   // to tell, the noise's bow chose, and the terminator, drawn on the lit
   // side, put the centre 0.7-6 px off.
+  // A side dimmed to a fifth bends the threshold's conic instead, and the
+  // belts' lines stray from it: the brightness then gathers by latitude
+  // along the lines by 2.2-4.3 of its measure, on belt-less discs by 0.5
+  // at most in any direction.
   double axis;
-  const bool linesStray = LimbOverrules(sensePhi, axis);
+  const bool linesStray = LimbOverrules(sensePhi, axis) && !(mBright.ShareAt(sensePhi) >= kBeltsGather);
   if (linesStray) sensePhi = std::remainder(axis, std::numbers::pi);
   if (TakeThePicturesSense(sensePhi, astray, linesStray)) {
     // The shading correction lit the disc as the frame had it: the edges

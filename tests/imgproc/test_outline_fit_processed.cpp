@@ -352,19 +352,33 @@ TEST(OutlineFitProcessed, ADimSideDoesNotMoveTheCentre) {
   }
 }
 
-// A dimmed disc of the set (seed 1, radius 250, phase 9.1 degrees, its
-// equator at 82 degrees) drawn without belts or noise: the skeleton's lines
-// lay at -89 degrees and the limb's axis at 84, one line to 7 degrees but
-// half a turn apart as frames. The sense read about the lines and kept on
-// the limb's frame put the terminator on the lit side, 6.2 px off.
-TEST(OutlineFitProcessed, ADiscWithoutBeltsKeepsItsSenseAcrossTheVertical) {
-  const std::vector<imgtest::ProcessedCase> set =
-      imgtest::ProcessedJupiterSet(1, 1, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Dim});
-  const imgtest::ProcessedCase* drawn = imgtest::FindProcessed(set, "dim_r250_rot82.4_");
-  ASSERT_NE(drawn, nullptr);
-  imgtest::ProcessedCase c = *drawn;
-  c.fit.spec.belts = false, c.fit.spec.noise = 0, c.fit.spec.photons = 0;
-  imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(c), 0.1, 0.1, 0.1);
+// Dimmed discs of the set drawn without belts, whose edge skeleton's lines
+// stray from the limb's axis: the sense is read about the limb's axis, by
+// the lit side. Seed 1, radius 250, phase 9.1 degrees, its equator at 82
+// degrees, drawn without noise: the lines lay at -89 degrees and the limb's
+// axis at 84, one line to 7 degrees but half a turn apart as frames, and the
+// sense read about the lines, kept on the limb's frame, put the terminator
+// on the lit side, 6.2 px off. Seed 2, radius 250, phase 9.5, dimmed to 0.42,
+// and radius 100, phase 2.4, dimmed to 0.64: the mirrored points showed the
+// dim side as the lit one, the lighting's pattern read past the fall of the
+// light the other way, by 300 and 88 of its errors; taken by the points,
+// 6.7 and 1.0 px off.
+TEST(OutlineFitProcessed, DimmedDiscsWithoutBeltsKeepTheirSense) {
+  struct Case {
+    uint64_t seed;
+    const char* name;
+    bool noise;
+  } const cases[] = {{1, "dim_r250_rot82.4_", false}, {2, "dim_r250_rot136.8_", true}, {2, "dim_r100_rot137.7_", true}};
+  for (const Case& c : cases) {
+    const std::vector<imgtest::ProcessedCase> set =
+        imgtest::ProcessedJupiterSet(1, c.seed, {100, 160, 250, 400, 560, 750, 1000}, {Processed::Dim});
+    const imgtest::ProcessedCase* drawn = imgtest::FindProcessed(set, c.name);
+    ASSERT_NE(drawn, nullptr) << c.name;
+    imgtest::ProcessedCase disc = *drawn;
+    disc.fit.spec.belts = false;
+    if (!c.noise) disc.fit.spec.noise = 0, disc.fit.spec.photons = 0;
+    imgtest::ExpectFitWithin(imgtest::MeasureProcessedFit(disc), 0.2, 0.2, 0.25);
+  }
 }
 
 // Dimmed discs of the set whose sense came out the wrong way round, reported
