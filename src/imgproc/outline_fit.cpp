@@ -66,8 +66,10 @@ constexpr double kPastRampErrors = 3;
 // The belt transform tries whole degrees and averages within one; a belt
 // angle further than this from the limb's own long axis is not the belts'.
 constexpr double kBeltLimbToleranceDeg = 5;
-// The brightness's share by latitude along a direction from which there
-// are belts along it.
+// The share of the brightness the latitude explains along a direction (the
+// measure of BrightnessDirection) from which belts lie along it: along the
+// belts of discs dimmed to a fifth 2.2-4.3, on belt-less discs at most 0.5
+// in any direction.
 constexpr double kBeltsGather = 1;
 // A limb rounder than this has no direction of its own to hold the belts to.
 constexpr double kLeastLimbFlattening = 0.03;
@@ -717,9 +719,8 @@ bool OutlineFit::BeltAngle(double& angle) {
   // to tell, the noise's bow chose, and the terminator, drawn on the lit
   // side, put the centre 0.7-6 px off.
   // A side dimmed to a fifth bends the threshold's conic instead, and the
-  // belts' lines stray from it: the brightness then gathers by latitude
-  // along the lines by 2.2-4.3 of its measure, on belt-less discs by 0.5
-  // at most in any direction.
+  // belts' lines stray from it: the brightness gathers by latitude along
+  // them.
   double axis;
   const bool linesStray = LimbOverrules(sensePhi, axis) && !(mBright.ShareAt(sensePhi) >= kBeltsGather);
   if (linesStray) sensePhi = std::remainder(axis, std::numbers::pi);
