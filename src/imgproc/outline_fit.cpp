@@ -579,8 +579,9 @@ bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool lines
   // linear fall of the light, which the rings alone took for the phase.
   const bool clear = std::fabs(light.score) >= kLitSideShows * light.scale &&
                      (!light.byRay || (light.rayScore > 0) == (light.score > 0)) && light.PastRampAgrees();
-  const auto byLight = [&] {
-    e.mOrie = light.Side() >= 0 ? southSense : northSense;
+  // The sense by the sign of the lit side.
+  const auto byLight = [&](double side) {
+    e.mOrie = side >= 0 ? southSense : northSense;
     mSenseAxis = phi0;
     return e.mOrie != own;
   };
@@ -591,16 +592,14 @@ bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool lines
   // took the wrong sense (the limb's match then put the centre 4.4 px off);
   // the belts gave the right one by 2.6 times.
   const bool phased = std::fabs(Eph().mPwDeg) >= kLitPhaseDeg;
-  if ((phased || !processed) && clear) return byLight();
+  if ((phased || !processed) && clear) return byLight(light.Side());
   if (linesStray) {
     // The lit side however faintly it shows: by its pattern read past a
     // fall of the light where that was read. A belt-less disc dimmed to
     // 0.42 at a phase of 9.5 degrees showed its dim side as the lit one by
     // the mirrored points, the pattern past the fall the other way by 300
     // errors; taken by the points, the centre came 6.7 px off.
-    e.mOrie = (light.pastRampError >= 0 ? light.pastRamp : light.Side()) >= 0 ? southSense : northSense;
-    mSenseAxis = phi0;
-    return e.mOrie != own;
+    return byLight(light.pastRampError >= 0 ? light.pastRamp : light.Side());
   }
   // Where the lines went astray the skeleton is mostly the picture's noise,
   // which gathers by latitude alike in either sense: a real picture enlarged
@@ -631,7 +630,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool lines
       const int64_t g = ImageT::RankValue(p) >> 8;
       if (g > 0) voters.push_back({double(x), double(y), double(g)});
     }
-  if (voters.size() < 50) return phased ? byLight() : false;
+  if (voters.size() < 50) return phased ? byLight(light.Side()) : false;
   const int32_t n = std::max<int32_t>(16, int32_t(std::nearbyint(e.mA * 180 * std::sin(kDeg))));
   const double perBin = (n - 1) / 180.0, q = e.mB / e.mA;
   const double sinD = std::sin(e.mDejRad), cosD = std::cos(e.mDejRad);
@@ -660,7 +659,7 @@ bool OutlineFit::TakeThePicturesSense(double phi0, bool byBrightness, bool lines
     return best;
   };
   const double south = sharpest(southSense), north = sharpest(northSense);
-  if (phased && !(std::max(south, north) >= kBeltsTellSense * std::min(south, north))) return byLight();
+  if (phased && !(std::max(south, north) >= kBeltsTellSense * std::min(south, north))) return byLight(light.Side());
   e.mOrie = south >= north ? southSense : northSense;
   mSenseAxis = phi0;
   return e.mOrie != own;
