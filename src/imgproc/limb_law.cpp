@@ -12,6 +12,7 @@
 #include "astro/disc_coordinates.h"
 #include "astro/image_coordinates.h"
 #include "imgproc/pixel_rows.h"
+#include "numerics/downhill_simplex.h"
 #include "numerics/least_squares.h"
 
 namespace {
@@ -195,6 +196,29 @@ constexpr double kLeastLimbBlurRadius = 120;
 // within 0.3 px.
 constexpr double kLimbLawReach = 0.15;
 constexpr double kWidestLimbMask = 6;
+// Nor do the deep profiles and the limb's own ones, each alone, hold the
+// law, the blur and the sky above a cut: the deep ones hold the law but
+// hardly the blur (a simplex on them alone found k 1.167 for 1.166 drawn and
+// a blur of 0.3 px for 2.3), the limb's ones hold the blur and the sky once
+// the law is held, and without it trade all three along a valley that spans
+// 2 px of radius. Chosen on the deep means alone, each with the other held,
+// the choice stopped short of the least: a disc of radius 1000 drawn without
+// noise (k 1.166, blur 2.3 px, cut at 6 %) matched at k 1.15 and a blur of
+// 3.1 px, the semi-axis 0.63 px large, with a residual on the limb nearly
+// 800 times the drawn shape's. Where no mask was chosen and the disc is lit evenly,
+// the three are sought together on both, each counted as its samples over
+// its own residual at the choice (its noise), by a downhill simplex of at
+// most kJointEvaluations; a shape that matches both better is held for a
+// second match of the limb, as a wider blur is. On the cut kind (seeds 1-5
+// of the whole set) the median centre came from 0.21 to 0.11 px, the median
+// semi-axis from 0.31 to 0.22 px and the worst from 2.47 to 1.28 px (drawn
+// two per radius, seeds 1-2: 0.18 to 0.10, 0.33 to 0.20 px). A disc with one side dimmer than the other (the deep
+// profiles' side ramp kLeastSideRamp or more: cut discs read 0.001-0.003,
+// those dimmed to 0.8 and less 0.11 and more) is not: the law and the sky
+// then traded for the dim side the model does not draw, and the semi-axis of
+// a disc of radius 1000 went from 0.15 px small to 1.35 px.
+constexpr int kJointEvaluations = 200;
+constexpr double kJointGain = 3;  // in samples' worth of their residual
 
 struct Profile {
   double t = 0;                  // parameter of the limb point on the ellipse
@@ -999,11 +1023,10 @@ void ChooseSmoothing(const std::vector<Profile*>& chosen, Frame& f, Law& law, do
   if (found.smooth > kNone && best < kSmoothGain * plain) f = found, law = foundLaw, sigma = foundSigma;
 }
 
-// Chooses the law and the blur (and above a cut sky the sky) on the ready
-// profiles of a round (n around the limb); local: near the law and blur
-// given. Above a cut sky the sharpening mask is sought only with seekMask.
-void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, Frame& f,
-                   int32_t n, bool local, Law& law, double& sigma, bool seekMask) {
+// The means of neighbouring ready profiles (n around the limb) on which the
+// law is chosen, in frame f on the outline e (q its axis ratio).
+std::vector<Profile> LawMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q,
+                              const Frame& f, int32_t n) {
   // Belts crossing a profile change its shape as a law would: the law is
   // chosen on the profiles that run inwards within one zone, near the poles
   // and at the ends of the equator.
@@ -1027,8 +1050,18 @@ void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const 
   const bool halve = std::isfinite(f.black) && f.inside >= 100 * f.unit;
   const size_t every = std::max<size_t>(1, plain.size() / (halve ? kChoiceProfiles / 2 : kChoiceProfiles));
   std::vector<Profile> means = MeansAlongLimb(plain, every, 2 * std::numbers::pi / n);
+  for (Profile& m : means) Geometry(L, e, q, f, m);
+  return means;
+}
+
+// Chooses the law and the blur (and above a cut sky the sky) on the ready
+// profiles of a round (n around the limb); local: near the law and blur
+// given. Above a cut sky the sharpening mask is sought only with seekMask.
+void ChooseOnMeans(const std::vector<Profile*>& ready, const double L[3], const EllipseT& e, double q, Frame& f,
+                   int32_t n, bool local, Law& law, double& sigma, bool seekMask) {
+  std::vector<Profile> means = LawMeans(ready, L, e, q, f, n);
   std::vector<Profile*> choice;
-  for (Profile& m : means) Geometry(L, e, q, f, m), choice.push_back(&m);
+  for (Profile& m : means) choice.push_back(&m);
   // Once the outline is close, its profiles change little from one round to
   // the next, and so does the law that matches them best.
   if (!std::isfinite(f.black)) {
@@ -1498,6 +1531,39 @@ double DepthRead(double polarRadius, double unit) {
   return unit * std::clamp(std::round(0.06 * polarRadius), std::clamp(std::round(0.15 * polarRadius), 6.0, 12.0), 16.0);
 }
 
+// Above a cut sky, a limb darker than the law and an offset inwards look
+// alike near the limb: the law and the sky are chosen on profiles read
+// further in, where the law's curve shows (a fifth of the polar radius), in
+// this frame for the limb's frame f on the outline e.
+Frame DeepFrame(const Frame& f, const EllipseT& e) {
+  const double unit = f.unit;
+  Frame deep = f;
+  deep.inside = std::max(f.inside, std::min(200.0, std::round(0.2 * e.mB / unit) * unit));
+  deep.perRead = kDeepPerRead, deep.coarse = kDeepCoarse;
+  deep.reads = int32_t(std::lround((deep.inside / unit + kOutside) / (deep.perRead * kFine))) + 1;
+  // Offsets that reach as far beyond the cut as the law falls below it
+  // (3 % of the polar radius: a sixth of the disc's brightness on a limb
+  // darker than Lambert's): pressed against a shorter reach, the matches
+  // chose a law that held the limb near the cut, 5-13 px inside on discs
+  // of radius 560-750.
+  deep.shifts = std::max(kShifts, int32_t(std::ceil(0.03 * e.mB / (kFine * unit))));
+  deep.firstRead = kMargin + deep.shifts;
+  deep.fine = deep.firstRead + (deep.reads - 1) * deep.perRead + deep.shifts + kMargin + 1;
+  return deep;
+}
+
+// The profiles of frame f on the outline e (q its axis ratio), n around the
+// limb, read from the picture; those that lie in it in `ready`.
+void ReadProfiles(const ImageT& image, ChannelT channel, const EllipseT& e, double q, const Frame& f, int32_t n,
+                  std::vector<Profile>& profiles, std::vector<Profile*>& ready) {
+  profiles.assign(static_cast<size_t>(n), Profile{});
+  ready.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
+    if (Prepare(image, channel, e, q, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
+  }
+}
+
 // Above a cut sky, the law, blur and sky under which the limb is matched,
 // held through the rounds instead of chosen on the deep profiles.
 struct LimbHold {
@@ -1535,6 +1601,15 @@ bool WiderOnTheLimb(const std::vector<Profile*>& ready, const std::vector<std::v
   return best < kLimbBlurGain * here;
 }
 
+// Whether the disc whose ready profiles (in frame f, above a cut sky) are
+// matched under the law, the blur and f's sky shows no side brighter than
+// the other by kLeastSideRamp or more.
+bool EvenlyLit(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma) {
+  SkyTrials trials(ready, f, law, sigma);
+  double dx, dy, da;
+  return trials.StepUnder(f.sky, dx, dy, da) && SideRamp(ready, trials.models, trials.copies, f) < kLeastSideRamp;
+}
+
 // Whether the limb's own profiles, at the outline found above a cut sky with
 // no mask chosen, read a sharpening mask, the law, the blur and the mask
 // sought together (a walk of halving steps from the chosen law and blur and
@@ -1543,13 +1618,8 @@ bool WiderOnTheLimb(const std::vector<Profile*>& ready, const std::vector<std::v
 // for it on every profile, in `hold`.
 bool SharpenedOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, const Law& law, double sigma,
                         LimbHold& hold) {
-  if (!(std::isfinite(f.black) && std::isfinite(f.sky)) || f.maskWidth > 0) return false;
-  {
-    SkyTrials trials(ready, f, law, sigma);
-    double dx, dy, da;
-    if (!trials.StepUnder(f.sky, dx, dy, da) || !(SideRamp(ready, trials.models, trials.copies, f) < kLeastSideRamp))
-      return false;
-  }
+  if (!(std::isfinite(f.black) && std::isfinite(f.sky)) || f.maskWidth > 0 || !EvenlyLit(ready, f, law, sigma))
+    return false;
   struct Shape {
     double k, sigma, width, amount;
   };
@@ -1600,6 +1670,60 @@ bool SharpenedOnTheLimb(const std::vector<Profile*>& ready, const Frame& f, cons
   residual(best, ready);
   hold =
       LimbHold{Law{law.seeliger, best.k}, best.sigma, trial.sky, atBlack, trial.maskWidth, trial.maskAmount, f.smooth};
+  return true;
+}
+
+// Whether the law, the blur and the sky sought together on the deep
+// profiles and on the means of the limb's own ones, at the outline e found
+// above a cut sky with no mask chosen, match both better than those chosen,
+// on a disc lit evenly. ready: the limb's profiles in frame f (n around the
+// limb, q the outline's axis ratio). The shape found, with its sky, in
+// `hold`.
+bool JointOnTheLimb(const ImageT& image, ChannelT channel, const double L[3], const EllipseT& e, double q,
+                    const std::vector<Profile*>& ready, const Frame& f, int32_t n, const Law& law, double sigma,
+                    LimbHold& hold) {
+  if (!(std::isfinite(f.black) && std::isfinite(f.sky)) || f.maskWidth > 0) return false;
+  Frame deep = DeepFrame(f, e);
+  deep.sky = f.sky;
+  SetSmoothing(deep, 0);
+  std::vector<Profile> deepProfiles;
+  std::vector<Profile*> deepReady;
+  ReadProfiles(image, channel, e, q, deep, n, deepProfiles, deepReady);
+  if (int32_t(deepReady.size()) < kLeastProfiles) return false;
+  std::vector<Profile> deepMeans = LawMeans(deepReady, L, e, q, deep, n);
+  std::vector<Profile> limbMeans =
+      MeansAlongLimb(ready, std::max<size_t>(1, ready.size() / kChoiceProfiles), 2 * std::numbers::pi / n);
+  std::vector<Profile*> onDeep, onLimb;
+  for (Profile& m : deepMeans) onDeep.push_back(&m);
+  for (Profile& m : limbMeans) Geometry(L, e, q, f, m), onLimb.push_back(&m);
+  // Lit evenly as the deep profiles read it: far inside the limb a dim side
+  // shows and an outline off centre hardly does (the limb's own profiles
+  // read a cut disc fitted 1.2 px off centre as dimmed on one side, 0.31).
+  if (!EvenlyLit(onDeep, deep, law, sigma)) return false;
+  std::vector<std::vector<double>> sharp;
+  const auto residual = [&sharp](const std::vector<Profile*>& on, Frame frame, const Law& l, double s, double sky) {
+    sharp.resize(on.size());
+    for (size_t i = 0; i < on.size(); ++i) Sharp(*on[i], l, sharp[i]);
+    frame.sky = sky;
+    return Residual(on, sharp, s, frame, false);
+  };
+  const double deepChosen = residual(onDeep, deep, law, sigma, f.sky),
+               limbChosen = residual(onLimb, f, law, sigma, f.sky);
+  if (!(deepChosen > 0 && limbChosen > 0 && std::isfinite(deepChosen) && std::isfinite(limbChosen))) return false;
+  const double deepWeight = double(onDeep.size()) * deep.reads / deepChosen,
+               limbWeight = double(onLimb.size()) * f.reads / limbChosen;
+  const double lo = law.seeliger ? 0 : 0.3, hi = law.seeliger ? 1 : 3;
+  const auto both = [&](const std::vector<double>& v) {
+    if (v[0] < lo || v[0] > hi || v[1] < 0.3 || v[1] > kWidestBlur - 0.1 || !(v[2] < f.black)) return HUGE_VAL;
+    const Law l{law.seeliger, v[0]};
+    return deepWeight * residual(onDeep, deep, l, v[1], v[2]) + limbWeight * residual(onLimb, f, l, v[1], v[2]);
+  };
+  const std::vector<double> chosen{law.k, sigma, f.sky};
+  const double depth = std::max(f.black - f.sky, 1.0);
+  const SimplexLeast least =
+      DownhillSimplex(both, chosen, {0.02, 0.3, -0.05 * depth}, {0.0005, 0.005, 0.001 * depth}, kJointEvaluations);
+  if (!(least.value < both(chosen) - kJointGain)) return false;
+  hold = LimbHold{Law{law.seeliger, least.x[0]}, least.x[1], least.x[2], false, 0, 0, f.smooth};
   return true;
 }
 
@@ -1699,12 +1823,9 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   bool seekMask = true;
   bool smoothSeen = false;  // a choice found a smoothing after the cut
   for (int round = 0;; ++round) {
-    std::vector<Profile> profiles(static_cast<size_t>(n));
+    std::vector<Profile> profiles;
     std::vector<Profile*> ready;
-    for (int32_t i = 0; i < n; ++i) {
-      profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-      if (Prepare(image, channel, work, qr, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
-    }
+    ReadProfiles(image, channel, work, qr, f, n, profiles, ready);
     if (int32_t(ready.size()) < kLeastProfiles) return unread();
     f.clip = BlackLevel(ready);
     f.black = std::isfinite(f.clip) && SkyAtBlack(ready, f.clip) ? f.clip : -HUGE_VAL;
@@ -1715,28 +1836,10 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
       skySought = true;
       ++choices;
     } else if (choose && std::isfinite(f.black)) {
-      // Above a cut, a limb darker than the law and an offset inwards look
-      // alike near the limb: the law and the sky are chosen on profiles read
-      // further in, where the law's curve shows (a fifth of the polar radius).
-      Frame deep = f;
-      deep.inside = std::max(f.inside, std::min(200.0, std::round(0.2 * work.mB / unit) * unit));
-      deep.perRead = kDeepPerRead, deep.coarse = kDeepCoarse;
-      deep.reads = int32_t(std::lround((deep.inside / unit + kOutside) / (deep.perRead * kFine))) + 1;
-      // Offsets that reach as far beyond the cut as the law falls below it
-      // (3 % of the polar radius: a sixth of the disc's brightness on a limb
-      // darker than Lambert's): pressed against a shorter reach, the matches
-      // chose a law that held the limb near the cut, 5-13 px inside on discs
-      // of radius 560-750.
-      deep.shifts = std::max(kShifts, int32_t(std::ceil(0.03 * work.mB / (kFine * unit))));
-      deep.firstRead = kMargin + deep.shifts;
-      deep.fine = deep.firstRead + (deep.reads - 1) * deep.perRead + deep.shifts + kMargin + 1;
-      std::vector<Profile> deepProfiles(static_cast<size_t>(n));
+      Frame deep = DeepFrame(f, work);
+      std::vector<Profile> deepProfiles;
       std::vector<Profile*> farReady;
-      for (int32_t i = 0; i < n; ++i) {
-        deepProfiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-        if (Prepare(image, channel, work, qr, deep, deepProfiles[size_t(i)]))
-          farReady.push_back(&deepProfiles[size_t(i)]);
-      }
+      ReadProfiles(image, channel, work, qr, deep, n, deepProfiles, farReady);
       if (int32_t(farReady.size()) < kLeastProfiles) return unread();
       // Chosen afresh each time: the law and the sky chosen on an outline
       // far inside hold each other where they were. The mask chosen with
@@ -1882,12 +1985,9 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
   // more than a tenth of the profiles find their limb at the end of their
   // reach, the outline is not the limb.
   if (std::isfinite(f.black) && !report.cutUnread) {
-    std::vector<Profile> profiles(static_cast<size_t>(n));
+    std::vector<Profile> profiles;
     std::vector<Profile*> ready;
-    for (int32_t i = 0; i < n; ++i) {
-      profiles[size_t(i)].t = 2 * std::numbers::pi * i / n;
-      if (Prepare(image, channel, work, qr, f, profiles[size_t(i)])) ready.push_back(&profiles[size_t(i)]);
-    }
+    ReadProfiles(image, channel, work, qr, f, n, profiles, ready);
     std::vector<Profile> grouped;
     GroupAlongLimb(ready, n, grouped);
     for (Profile* p : ready) Geometry(L, work, qr, f, *p);
@@ -1900,7 +2000,9 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     LimbHold read;
     if (readLimbBlur && !hold &&
         (SharpenedOnTheLimb(ready, f, law, sigma, read) ||
-         WiderOnTheLimb(ready, sharp, f, law, sigma, again.residual, read)))
+         WiderOnTheLimb(ready, sharp, f, law, sigma, again.residual, read) ||
+         (work.mA * q >= kLeastLimbBlurRadius * unit &&
+          JointOnTheLimb(image, channel, L, work, qr, ready, f, n, law, sigma, read))))
       again.limb = read;
     if (ShareAtReach(ready, f, law, sigma) > kAtReachShare) report.cutUnread = again.atReach = true;
     // Where the sky is the one on which the offsets agree, the sky that

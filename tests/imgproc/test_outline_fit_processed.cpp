@@ -237,6 +237,12 @@ TEST(OutlineFitProcessed, LimbsBeyondTheMatchsReachAreFittedFromTheScaledThresho
 // the blur a sixth and a quarter of the drawn, fitted with the semi-axis
 // 1.1 and 0.6 px small: matched again under the wider blur their limb's own
 // profiles read.
+//
+// Discs of the cut kind (seeds 2 and 4, the whole set) whose law, blur and
+// sky, each chosen on the deep profiles with the others held, stopped short
+// of the shape that matches: the semi-axis 1.04 px large and the centre
+// 1.07 px off, and the semi-axis 0.90 px small. Sought together on the deep
+// profiles and the limb's own ones, they read 0.05 and 0.49 px.
 // A disc of the set by its seed and name, and the bounds its fit keeps.
 struct FitBoundsRow {
   uint64_t seed;
@@ -277,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, CutSkies,
                                          FitBoundsRow{2, "all_r560_rot144.6_", 0.4, 0.35, 0.15, true},
                                          FitBoundsRow{4, "all_r250_rot29.7_", 0.3, 0.25, 0.25, true},
                                          FitBoundsRow{5, "cut_r250_rot149.6_", 0.2, 0.3, 0.1, true},
-                                         FitBoundsRow{5, "cut_r400_rot146.7_", 0.15, 0.2, 0.1, true}));
+                                         FitBoundsRow{5, "cut_r400_rot146.7_", 0.15, 0.2, 0.1, true},
+                                         FitBoundsRow{2, "cut_r250_rot120.4_", 0.15, 0.15, 0.1, true},
+                                         FitBoundsRow{4, "cut_r250_rot79.9_", 0.35, 0.6, 0.1, true}));
 
 // Discs sharpened and then cut to black, as levels after wavelets leave
 // them (the all-together kind of the whole set's draws, seeds 5 and 4, without the
@@ -297,13 +305,17 @@ INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, SharpenedThenCut,
 // The same processing on a disc dimmed on one side (to 0.64): its limb's
 // profiles are not read for a mask, whose match would not carry the fall
 // across the disc. Matched under the mask they read, this disc, fitted
-// within the goals by the first reading, was refused.
+// within the goals by the first reading, was refused. Nor are the law, the
+// blur and the sky sought together on a disc dimmed so (to 0.55, the second
+// row): they traded for the dim side, and the semi-axis went from 0.44 to
+// 1.2 px small.
 class DimmedSharpenedThenCut : public testing::TestWithParam<FitBoundsRow> {};
 
 TEST_P(DimmedSharpenedThenCut, KeepTheFirstReading) { ExpectRowWithin(GetParam(), {}); }
 
 INSTANTIATE_TEST_SUITE_P(OutlineFitProcessed, DimmedSharpenedThenCut,
-                         testing::Values(FitBoundsRow{4, "all_r250_rot60.2_", 0.3, 0.5, 0.1, true}));
+                         testing::Values(FitBoundsRow{4, "all_r250_rot60.2_", 0.3, 0.5, 0.1, true},
+                                         FitBoundsRow{2, "all_r750_rot109.9_", 0.35, 0.5, 0.15, true}));
 
 // Discs drawn smaller and enlarged as observers enlarge their pictures (the
 // enlarged kind drawn alone): a disc of radius 1000 enlarged 2.98 times by
