@@ -1738,7 +1738,8 @@ struct ReadAgain {
   // The sky was found cut to black.
   bool cut = false;
   // Above a cut sky, where asked: the mask or the wider blur the limb's own
-  // profiles read, with the law and sky to hold, where they read one.
+  // profiles read, with the law and sky to hold, where they read one, or the
+  // law, blur and sky read together on them and the deep profiles.
   std::optional<LimbHold> limb;
   // Above a cut sky, where the limb is read or held: the residual of the
   // limb's profiles at the outline found, under the law, blur and sky found.
@@ -1749,7 +1750,8 @@ struct ReadAgain {
 // far as half the depth read inside the limb (at least kShifts); above a cut
 // sky the smoothing after the cut is sought with seekSmoothing, and with
 // hold the law, the blur and the sky are held as it says instead of chosen;
-// with readLimbBlur the limb's own blur and sharpening are read at the outline found.
+// with readLimbBlur the limb's own blur and sharpening, or the law, blur and
+// sky on the limb and deep inside together, are read at the outline found.
 bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double q, double unit, EllipseT& e,
                 LimbLawReport& report, bool wide, bool seekSmoothing, ReadAgain& again, const LimbHold* hold = nullptr,
                 bool readLimbBlur = false) {
@@ -2081,7 +2083,8 @@ bool FitLimbToLaw(const ImageT& image, ChannelT channel, const double L[3], doub
         !SameFromAnotherStart(image, channel, L, q, unit, seekSmoothing, inside, work, nullptr))
       trial.cutUnread = true;
     // Where the limb's own profiles read a mask the deep ones did not, or a
-    // markedly wider blur than they chose, the limb is matched again from
+    // markedly wider blur than they chose, or a law, blur and sky that match
+    // them and the deep ones better together, the limb is matched again from
     // the outline found, with that shape, the law and the sky held, and
     // read again from another start under them; the limb is not read where
     // that match fails, is refused or comes to another radius from the
