@@ -196,27 +196,28 @@ constexpr double kLeastLimbBlurRadius = 120;
 // within 0.3 px.
 constexpr double kLimbLawReach = 0.15;
 constexpr double kWidestLimbMask = 6;
-// Nor do the deep profiles and the limb's own ones, each alone, hold the
-// law, the blur and the sky above a cut: the deep ones hold the law but
-// hardly the blur (a simplex on them alone found k 1.167 for 1.166 drawn and
-// a blur of 0.3 px for 2.3), the limb's ones hold the blur and the sky once
-// the law is held, and without it trade all three along a valley that spans
-// 2 px of radius. Chosen on the deep means alone, each with the other held,
-// the choice stopped short of the least: a disc of radius 1000 drawn without
+// Nor do the deep profiles and the limb's own ones, each alone, hold the law,
+// the blur and the sky above a cut: the deep ones hold the law but hardly the
+// blur (a simplex on them alone found k 1.167 for 1.166 drawn and a blur of
+// 0.3 px for 2.3), the limb's ones hold the blur and the sky once the law is
+// held, and without it trade all three along a valley that spans 2 px of
+// radius. Chosen on the deep means alone, each with the other held, the
+// choice stopped short of the least: a disc of radius 1000 drawn without
 // noise (k 1.166, blur 2.3 px, cut at 6 %) matched at k 1.15 and a blur of
-// 3.1 px, the semi-axis 0.63 px large, with a residual on the limb nearly
-// 800 times the drawn shape's. Where no mask was chosen and the disc is lit evenly,
-// the three are sought together on both, each counted as its samples over
-// its own residual at the choice (its noise), by a downhill simplex of at
-// most kJointEvaluations; a shape that matches both better is held for a
-// second match of the limb, as a wider blur is. On the cut kind (seeds 1-5
-// of the whole set) the median centre came from 0.21 to 0.11 px, the median
+// 3.1 px, the semi-axis 0.63 px large, with a residual on the limb nearly 800
+// times the drawn shape's. Where no mask was chosen and the disc is lit
+// evenly, the three are sought together on both, each counted as its samples
+// over its own residual at the choice (its noise), by a downhill simplex of
+// at most kJointEvaluations; a shape that matches both better is held for a
+// second match of the limb, as a wider blur is. On the cut kind (seeds 1-5 of
+// the whole set) the median centre came from 0.21 to 0.11 px, the median
 // semi-axis from 0.31 to 0.22 px and the worst from 2.47 to 1.28 px (drawn
-// two per radius, seeds 1-2: 0.18 to 0.10, 0.33 to 0.20 px). A disc with one side dimmer than the other (the deep
-// profiles' side ramp kLeastSideRamp or more: cut discs read 0.001-0.003,
-// those dimmed to 0.8 and less 0.11 and more) is not: the law and the sky
-// then traded for the dim side the model does not draw, and the semi-axis of
-// a disc of radius 1000 went from 0.15 px small to 1.35 px.
+// two per radius, seeds 1-2: 0.18 to 0.10, 0.33 to 0.20 px). A disc with one
+// side dimmer than the other (the deep profiles' side ramp kLeastSideRamp or
+// more: cut discs read 0.001-0.003, those dimmed to 0.8 and less 0.11 and
+// more) is not: the law and the sky then traded for the dim side the model
+// does not draw, and the semi-axis of a disc of radius 1000 went from 0.15 px
+// small to 1.35 px.
 constexpr int kJointEvaluations = 200;
 constexpr double kJointGain = 3;  // in samples' worth of their residual
 
@@ -1718,11 +1719,12 @@ bool JointOnTheLimb(const ImageT& image, ChannelT channel, const double L[3], co
     const Law l{law.seeliger, v[0]};
     return deepWeight * residual(onDeep, deep, l, v[1], v[2]) + limbWeight * residual(onLimb, f, l, v[1], v[2]);
   };
-  const std::vector<double> chosen{law.k, sigma, f.sky};
+  // At the choice each set's weighted residual is its count of samples.
+  const double atChoice = double(onDeep.size()) * deep.reads + double(onLimb.size()) * f.reads;
   const double depth = std::max(f.black - f.sky, 1.0);
-  const SimplexLeast least =
-      DownhillSimplex(both, chosen, {0.02, 0.3, -0.05 * depth}, {0.0005, 0.005, 0.001 * depth}, kJointEvaluations);
-  if (!(least.value < both(chosen) - kJointGain)) return false;
+  const SimplexLeast least = DownhillSimplex(both, {law.k, sigma, f.sky}, {0.02, 0.3, -0.05 * depth},
+                                             {0.0005, 0.005, 0.001 * depth}, kJointEvaluations);
+  if (!(least.value < atChoice - kJointGain)) return false;
   hold = LimbHold{Law{law.seeliger, least.x[0]}, least.x[1], least.x[2], false, 0, 0, f.smooth};
   return true;
 }
@@ -2003,6 +2005,7 @@ bool FitAtScale(const ImageT& image, ChannelT channel, const double L[3], double
     if (readLimbBlur && !hold &&
         (SharpenedOnTheLimb(ready, f, law, sigma, read) ||
          WiderOnTheLimb(ready, sharp, f, law, sigma, again.residual, read) ||
+         // Below that radius a held limb is refused (FitLimbToLaw).
          (work.mA * q >= kLeastLimbBlurRadius * unit &&
           JointOnTheLimb(image, channel, L, work, qr, ready, f, n, law, sigma, read))))
       again.limb = read;
